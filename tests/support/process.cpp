@@ -1,0 +1,93 @@
+#include "support/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace upverify::test {
+
+namespace {
+
+void must(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+// Reads both pipes to their ends, whichever the child fills first.
+void drain(int out_fd, int err_fd, Outcome& outcome) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    int open_count = err_fd >= 0 ? 2 : 1;
+    if (err_fd < 0) fds[1].fd = -1;
+    char chunk[65536];
+    while (open_count > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            must(errno == EINTR, "poll");
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+            if (n > 0) {
+                sinks[i]->append(chunk, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Outcome run_upverify(const std::vector<std::string>& arguments, StandardError standard_error,
+                     bool with_program_name) {
+    int out_pipe[2];
+    int err_pipe[2] = {-1, -1};
+    must(::pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
+    if (standard_error != StandardError::Closed) must(::pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+    if (standard_error == StandardError::ReaderGone) {
+        // Nobody can ever read this pipe: a write to it fails with EPIPE.
+        ::close(err_pipe[0]);
+        err_pipe[0] = -1;
+    }
+
+    std::vector<char*> argv;
+    std::string program = UPVERIFY_BINARY;
+    if (with_program_name) argv.push_back(program.data());
+    std::vector<std::string> copies(arguments);
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    must(pid >= 0, "fork");
+    if (pid == 0) {
+        ::dup2(out_pipe[1], STDOUT_FILENO);
+        if (standard_error == StandardError::Closed) {
+            ::close(STDERR_FILENO);
+        } else {
+            ::dup2(err_pipe[1], STDERR_FILENO);
+        }
+        char* no_environment[] = {nullptr};
+        ::execve(UPVERIFY_BINARY, argv.data(), no_environment);
+        ::_exit(127);
+    }
+
+    ::close(out_pipe[1]);
+    if (err_pipe[1] >= 0) ::close(err_pipe[1]);
+    Outcome outcome;
+    drain(out_pipe[0], standard_error == StandardError::Captured ? err_pipe[0] : -1, outcome);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) must(errno == EINTR, "waitpid");
+    if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+}  // namespace upverify::test
