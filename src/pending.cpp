@@ -4,8 +4,6 @@
 
 namespace upverify {
 
-std::expected<std::string, Failure> unwrap_envelope(std::string_view text) { return std::string(text); }
-
 std::optional<std::string_view> select_key_line(std::string_view key_text) noexcept { return key_text; }
 
 std::expected<std::string, FileError> read_signature_file(const char*) { return std::string(); }
