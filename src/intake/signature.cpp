@@ -1,0 +1,67 @@
+// The signature file: reading it as text and decoding the signature text.
+#include "upverify/signature.hpp"
+
+#include <algorithm>
+
+#include "intake/lines.hpp"
+#include "intake/read_file.hpp"
+#include "intake/utf8.hpp"
+#include "upverify/envelope.hpp"
+
+namespace upverify {
+
+namespace {
+
+constexpr std::size_t kSignatureLineBytes = 74;  // algorithm 2, key id 8, signature 64
+constexpr std::size_t kGlobalSignatureBytes = 64;
+constexpr std::string_view kTrustedCommentPrefix = "trusted comment: ";
+
+}  // namespace
+
+std::expected<std::string, FileError> read_signature_file(const char* path) {
+    auto content = read_file(path);
+    if (!content) return std::unexpected(std::move(content.error()));
+    if (utf8::first_fault(content->bytes())) {
+        return std::unexpected(FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}});
+    }
+    const auto bytes = content->bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::expected<MinisignSignature, MinisignError> decode_signature(std::string_view text) {
+    const auto invalid = std::unexpected(MinisignError::InvalidEncoding);
+    LineReader lines(text);
+
+    const auto untrusted_comment = lines.next();
+    if (!untrusted_comment) return invalid;
+
+    const auto signature_line = lines.next();
+    if (!signature_line) return invalid;
+    const auto signature = decode_field(*signature_line);
+    if (!signature || signature->size() != kSignatureLineBytes) return invalid;
+
+    const auto trusted_comment = lines.next();
+    if (!trusted_comment) return invalid;
+
+    const auto global_line = lines.next();
+    if (!global_line) return invalid;
+    const auto global_signature = decode_field(*global_line);
+    if (!global_signature || global_signature->size() != kGlobalSignatureBytes) return invalid;
+
+    if (!trusted_comment->starts_with(kTrustedCommentPrefix)) return invalid;
+
+    // The algorithm is tested last: any other fault is InvalidEncoding.
+    const std::vector<std::uint8_t>& s = *signature;
+    if (s[0] != 'E' || (s[1] != 'd' && s[1] != 'D')) return std::unexpected(MinisignError::UnsupportedAlgorithm);
+
+    MinisignSignature out;
+    out.untrusted_comment = std::string(*untrusted_comment);
+    std::copy_n(s.begin() + 2, 8, out.key_id.begin());
+    std::copy_n(s.begin() + 10, 64, out.signature.begin());
+    out.trusted_comment = std::string(*trusted_comment);
+    std::copy_n(global_signature->begin(), 64, out.global_signature.begin());
+    out.prehashed = s[1] == 'D';
+    return out;
+}
+
+}  // namespace upverify

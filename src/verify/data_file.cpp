@@ -1,0 +1,9 @@
+// The data file: read whole, bytes taken as they are.
+#include "intake/read_file.hpp"
+#include "upverify/verify.hpp"
+
+namespace upverify {
+
+std::expected<ByteBuffer, FileError> read_data_file(const char* path) { return read_file(path); }
+
+}  // namespace upverify
