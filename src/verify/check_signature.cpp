@@ -1,0 +1,54 @@
+// Verifying a Minisign signature: key id, signed message, signature, then the
+// global signature over the signature and the trusted comment.
+#include <sodium.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "upverify/verify.hpp"
+
+namespace upverify {
+
+namespace {
+
+constexpr std::size_t kTrustedCommentPrefixSize = 17;  // "trusted comment: "
+
+}  // namespace
+
+std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
+                                                   const MinisignSignature& signature, bool accept_legacy) {
+    if (key.key_id != signature.key_id) return std::unexpected(MinisignError::UnexpectedKeyId);
+
+    // The signed message: the BLAKE2b-512 digest of all the data, in one pass,
+    // or for a legacy signature the data itself.
+    std::uint8_t digest[crypto_generichash_BYTES_MAX];
+    std::span<const std::uint8_t> message;
+    if (signature.prehashed) {
+        // Lets libsodium choose its fastest BLAKE2b code; the digest is the
+        // same without it, so a failure here changes nothing.
+        [[maybe_unused]] const int ready = sodium_init();
+        crypto_generichash(digest, sizeof digest, data.data(), data.size(), nullptr, 0);
+        message = digest;
+    } else if (accept_legacy) {
+        message = data;
+    } else {
+        return std::unexpected(MinisignError::UnexpectedAlgorithm);
+    }
+    if (!check_ed25519(key.key, message, signature.signature)) return std::unexpected(MinisignError::InvalidSignature);
+
+    // The global message: the signature, then the trusted comment after its
+    // prefix. A record made by decode_signature always has the prefix; one
+    // built by hand without it cannot be verified.
+    if (signature.trusted_comment.size() < kTrustedCommentPrefixSize) {
+        return std::unexpected(MinisignError::InvalidSignature);
+    }
+    const std::string_view comment = std::string_view(signature.trusted_comment).substr(kTrustedCommentPrefixSize);
+    std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
+    global.insert(global.end(), comment.begin(), comment.end());
+    if (!check_ed25519(key.key, global, signature.global_signature)) {
+        return std::unexpected(MinisignError::InvalidSignature);
+    }
+    return {};
+}
+
+}  // namespace upverify

@@ -1,0 +1,67 @@
+// One Ed25519 verification, under exactly these acceptance rules, in order:
+//  1. S < L, all 256 bits of S taken as they are;
+//  2. the key is not 01 00..00 or 01 00..80, the neutral element's encodings;
+//  3. the key decodes to a point A (y taken modulo p, x = 0 with the sign bit
+//     set taken as x = 0), else it is refused;
+//  4. the key is not 32 zero bytes;
+//  5. k = SHA-512(R || key || message) mod L, the key as its 32 given bytes;
+//  6. the canonical encoding of [S]B - [k]A
+//  7. equals R in all 32 bytes. R is never decoded, there is no cofactor, and
+//     keys of small order other than those of rules 2 and 4 are not refused.
+#include <sodium.h>
+
+#include <algorithm>
+
+#include "upverify/verify.hpp"
+#include "verify/ed25519/double_scalar_mult.hpp"
+
+namespace upverify {
+
+namespace {
+
+using ed25519::Scalar;
+
+bool is_neutral_encoding(std::span<const std::uint8_t, 32> key) noexcept {
+    return key[0] == 0x01 && std::all_of(key.begin() + 1, key.begin() + 31, [](std::uint8_t b) { return b == 0; }) &&
+           (key[31] == 0x00 || key[31] == 0x80);
+}
+
+bool is_all_zero(std::span<const std::uint8_t, 32> key) noexcept {
+    return std::all_of(key.begin(), key.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+Scalar challenge(std::span<const std::uint8_t, 32> r, std::span<const std::uint8_t, 32> key,
+                 std::span<const std::uint8_t> message) noexcept {
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    crypto_hash_sha512_update(&state, r.data(), r.size());
+    crypto_hash_sha512_update(&state, key.data(), key.size());
+    crypto_hash_sha512_update(&state, message.data(), message.size());
+    std::uint8_t digest[crypto_hash_sha512_BYTES];
+    crypto_hash_sha512_final(&state, digest);
+    return ed25519::scalar_reduce_wide(std::span<const std::uint8_t, 64>(digest, 64));
+}
+
+}  // namespace
+
+bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
+                   std::span<const std::uint8_t, 64> signature) noexcept {
+    const auto r = signature.first<32>();
+    const auto s_bytes = signature.last<32>();
+
+    if (!ed25519::scalar_is_below_order(s_bytes)) return false;  // rule 1
+    if (is_neutral_encoding(key)) return false;                    // rule 2
+    std::array<std::uint8_t, 32> key_bytes;
+    std::copy(key.begin(), key.end(), key_bytes.begin());
+    const auto a = ed25519::decode_point(key_bytes);
+    if (!a) return false;                                          // rule 3
+    if (is_all_zero(key)) return false;                            // rule 4
+
+    const Scalar k = challenge(r, key, message);                   // rule 5
+    Scalar s;
+    std::copy(s_bytes.begin(), s_bytes.end(), s.begin());
+    const auto check = ed25519::encode_point(ed25519::double_scalar_mult_vartime(k, ed25519::negate(*a), s));  // rule 6
+    return std::equal(check.begin(), check.end(), r.begin());     // rule 7
+}
+
+}  // namespace upverify
