@@ -13,8 +13,8 @@ std::string key_line(const KeyParts& key) {
     return base64(bytes);
 }
 
-std::string key_text(const KeyParts& key, std::string_view eol) {
-    std::string text = "untrusted comment: upverify test public key";
+std::string key_text(const KeyParts& key, std::string_view eol, std::string_view comment) {
+    std::string text(comment);
     text += eol;
     text += key_line(key);
     text += eol;

@@ -21,7 +21,8 @@ struct KeyParts {
 
 // The 56-symbol key line, and a key text of a comment line and the key line.
 std::string key_line(const KeyParts& key);
-std::string key_text(const KeyParts& key, std::string_view eol = "\n");
+std::string key_text(const KeyParts& key, std::string_view eol = "\n",
+                     std::string_view comment = "untrusted comment: upverify test public key");
 
 struct SignatureParts {
     std::string untrusted_comment = "untrusted comment: signature from upverify tests";
