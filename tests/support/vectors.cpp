@@ -1,1 +1,390 @@
-// placeholder
+#include "support/vectors.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+namespace upverify::test {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// ---- JSON ---------------------------------------------------------------------
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view text) : text_(text) {}
+
+    JsonValue document() {
+        skip_white_space();
+        JsonValue value = parse_value(0);
+        skip_white_space();
+        if (pos_ != text_.size()) error("text after the value");
+        return value;
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    [[noreturn]] void error(const std::string& what) const {
+        fail("JSON, byte " + std::to_string(pos_) + ": " + what);
+    }
+
+    bool at_end() const { return pos_ >= text_.size(); }
+    char peek() const { return text_[pos_]; }
+
+    void skip_white_space() {
+        while (!at_end() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++pos_;
+    }
+
+    void expect(char c) {
+        if (at_end() || peek() != c) error(std::string("expected '") + c + "'");
+        ++pos_;
+    }
+
+    void expect_word(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word) error("expected " + std::string(word));
+        pos_ += word.size();
+    }
+
+    JsonValue parse_value(int depth) {
+        if (depth > kMaxDepth) error("nested too deeply");
+        if (at_end()) error("a value expected");
+        switch (peek()) {
+            case '{': return parse_object(depth);
+            case '[': return parse_array(depth);
+            case '"': return JsonValue{parse_string()};
+            case 't': expect_word("true"); return JsonValue{true};
+            case 'f': expect_word("false"); return JsonValue{false};
+            case 'n': expect_word("null"); return JsonValue{nullptr};
+            default: return JsonValue{parse_number()};
+        }
+    }
+
+    JsonValue parse_object(int depth) {
+        expect('{');
+        JsonValue::Object members;
+        skip_white_space();
+        if (!at_end() && peek() == '}') {
+            ++pos_;
+            return JsonValue{std::move(members)};
+        }
+        for (;;) {
+            skip_white_space();
+            if (at_end() || peek() != '"') error("a member name expected");
+            std::string name = parse_string();
+            if (std::any_of(members.begin(), members.end(), [&](const JsonMember& m) { return m.name == name; })) {
+                error("member \"" + name + "\" repeated");
+            }
+            skip_white_space();
+            expect(':');
+            skip_white_space();
+            JsonValue value = parse_value(depth + 1);
+            members.push_back(JsonMember{std::move(name), std::move(value)});
+            skip_white_space();
+            if (at_end()) error("unterminated object");
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            expect('}');
+            return JsonValue{std::move(members)};
+        }
+    }
+
+    JsonValue parse_array(int depth) {
+        expect('[');
+        JsonValue::Array elements;
+        skip_white_space();
+        if (!at_end() && peek() == ']') {
+            ++pos_;
+            return JsonValue{std::move(elements)};
+        }
+        for (;;) {
+            skip_white_space();
+            elements.push_back(parse_value(depth + 1));
+            skip_white_space();
+            if (at_end()) error("unterminated array");
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            expect(']');
+            return JsonValue{std::move(elements)};
+        }
+    }
+
+    std::uint32_t parse_hex4() {
+        if (text_.size() - pos_ < 4) error("\\u needs four hex digits");
+        std::uint32_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hex_digit(text_[pos_++]);
+            if (digit < 0) error("\\u needs four hex digits");
+            unit = unit << 4 | static_cast<std::uint32_t>(digit);
+        }
+        return unit;
+    }
+
+    static void append_utf8(std::string& out, std::uint32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    std::string parse_string() {
+        expect('"');
+        std::string out;
+        for (;;) {
+            if (at_end()) error("unterminated string");
+            const char c = text_[pos_++];
+            if (c == '"') return out;
+            if (static_cast<unsigned char>(c) < 0x20) error("control character in a string");
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (at_end()) error("unterminated string");
+            switch (text_[pos_++]) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    std::uint32_t cp = parse_hex4();
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) error("unpaired low surrogate");
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (text_.substr(pos_, 2) != "\\u") error("unpaired high surrogate");
+                        pos_ += 2;
+                        const std::uint32_t low = parse_hex4();
+                        if (low < 0xDC00 || low > 0xDFFF) error("unpaired high surrogate");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    append_utf8(out, cp);
+                    break;
+                }
+                default: --pos_; error("unknown escape");
+            }
+        }
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    JsonValue::Number parse_number() {
+        const std::size_t start = pos_;
+        auto digits = [&] {
+            const std::size_t from = pos_;
+            while (!at_end() && is_digit(peek())) ++pos_;
+            return pos_ - from;
+        };
+        if (!at_end() && peek() == '-') ++pos_;
+        if (at_end() || !is_digit(peek())) error("a value expected");
+        if (peek() == '0') {
+            ++pos_;
+        } else {
+            digits();
+        }
+        if (!at_end() && peek() == '.') {
+            ++pos_;
+            if (digits() == 0) error("digits expected after '.'");
+        }
+        if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+            ++pos_;
+            if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
+            if (digits() == 0) error("digits expected in the exponent");
+        }
+        return JsonValue::Number{std::string(text_.substr(start, pos_ - start))};
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// ---- Wycheproof -----------------------------------------------------------------
+
+WycheproofResult result_of(const std::string& text, long long tc_id) {
+    if (text == "valid") return WycheproofResult::Valid;
+    if (text == "invalid") return WycheproofResult::Invalid;
+    fail("Wycheproof tcId " + std::to_string(tc_id) + ": result \"" + text + "\" is neither valid nor invalid");
+}
+
+// ---- speccheck ------------------------------------------------------------------
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+Bytes from_hex(std::string_view hex) {
+    if (hex.size() % 2 != 0) fail("hex of odd length: " + std::string(hex));
+    Bytes out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
+        if (high < 0 || low < 0) fail("not hex: " + std::string(hex));
+        out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    }
+    return out;
+}
+
+std::string to_hex(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * bytes.size());
+    for (std::uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0xF];
+    }
+    return out;
+}
+
+std::string read_vector_file(std::string_view name) {
+    const std::string path = std::string(UPVERIFY_VECTORS_DIR) + "/" + std::string(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot open " + path);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) fail("cannot read " + path);
+    return content;
+}
+
+const JsonValue& JsonValue::member(std::string_view name) const {
+    for (const JsonMember& m : as_object()) {
+        if (m.name == name) return m.value;
+    }
+    fail("JSON object has no member \"" + std::string(name) + "\"");
+}
+
+const std::string& JsonValue::as_string() const {
+    if (const auto* s = std::get_if<std::string>(&value)) return *s;
+    fail("JSON value is not a string");
+}
+
+const JsonValue::Array& JsonValue::as_array() const {
+    if (const auto* a = std::get_if<Array>(&value)) return *a;
+    fail("JSON value is not an array");
+}
+
+const JsonValue::Object& JsonValue::as_object() const {
+    if (const auto* o = std::get_if<Object>(&value)) return *o;
+    fail("JSON value is not an object");
+}
+
+long long JsonValue::as_integer() const {
+    const auto* n = std::get_if<Number>(&value);
+    if (n == nullptr) fail("JSON value is not a number");
+    const std::string& t = n->text;
+    long long out = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    if (ec != std::errc{} || end != t.data() + t.size()) fail("JSON number " + t + " is not a whole number within range");
+    return out;
+}
+
+JsonValue parse_json(std::string_view text) { return JsonParser(text).document(); }
+
+WycheproofFile parse_wycheproof_eddsa(std::string_view json_text) {
+    const JsonValue root = parse_json(json_text);
+    WycheproofFile file;
+    file.algorithm = root.member("algorithm").as_string();
+    file.number_of_tests = root.member("numberOfTests").as_integer();
+    std::set<long long> ids;
+    for (const JsonValue& group : root.member("testGroups").as_array()) {
+        const std::string& type = group.member("type").as_string();
+        if (type != "EddsaVerify") fail("Wycheproof group of type \"" + type + "\"");
+        const std::string& version = group.member("source").member("version").as_string();
+        if (std::find(file.versions.begin(), file.versions.end(), version) == file.versions.end()) {
+            file.versions.push_back(version);
+        }
+        const Bytes key = from_hex(group.member("publicKey").member("pk").as_string());
+        for (const JsonValue& t : group.member("tests").as_array()) {
+            WycheproofTest test;
+            test.tc_id = t.member("tcId").as_integer();
+            if (!ids.insert(test.tc_id).second) fail("Wycheproof tcId " + std::to_string(test.tc_id) + " repeated");
+            test.comment = t.member("comment").as_string();
+            for (const JsonValue& flag : t.member("flags").as_array()) test.flags.push_back(flag.as_string());
+            test.public_key = key;
+            test.msg = from_hex(t.member("msg").as_string());
+            test.sig = from_hex(t.member("sig").as_string());
+            test.result = result_of(t.member("result").as_string(), test.tc_id);
+            file.tests.push_back(std::move(test));
+        }
+    }
+    if (static_cast<long long>(file.tests.size()) != file.number_of_tests) {
+        fail("Wycheproof file declares " + std::to_string(file.number_of_tests) + " tests and holds " +
+             std::to_string(file.tests.size()));
+    }
+    return file;
+}
+
+WycheproofFile load_wycheproof_ed25519() { return parse_wycheproof_eddsa(read_vector_file("wycheproof_ed25519_test.json")); }
+
+std::vector<SpeccheckCase> parse_speccheck_cases(std::string_view text) {
+    std::vector<std::string_view> lines = split_lines(text);
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();  // the end of the last line
+    if (lines.empty()) fail("speccheck cases: empty");
+    std::size_t count = 0;
+    const std::string_view first = lines[0];
+    const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), count);
+    if (ec != std::errc{} || end != first.data() + first.size()) fail("speccheck cases: bad count line");
+    if (lines.size() != 1 + 3 * count) {
+        fail("speccheck cases: " + std::to_string(count) + " announced, " + std::to_string(lines.size() - 1) + " lines follow");
+    }
+    std::vector<SpeccheckCase> cases;
+    auto field = [&](std::size_t line, std::string_view prefix) {
+        const std::string_view l = lines[line];
+        if (!l.starts_with(prefix)) {
+            fail("speccheck cases, line " + std::to_string(line + 1) + ": " + std::string(prefix) + " expected");
+        }
+        return from_hex(l.substr(prefix.size()));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        SpeccheckCase c;
+        c.index = i;
+        c.msg = field(1 + 3 * i, "msg=");
+        c.key = field(2 + 3 * i, "pbk=");
+        c.sig = field(3 + 3 * i, "sig=");
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+std::vector<SpeccheckCase> load_speccheck_cases() { return parse_speccheck_cases(read_vector_file("speccheck_cases.txt")); }
+
+}  // namespace upverify::test

@@ -1,1 +1,101 @@
-// placeholder
+// Loaders for the public Ed25519 test vectors kept in tests/vectors: the
+// Wycheproof EdDSA verification file (JSON) and the ed25519-speccheck edge
+// cases (text), plus the hex helpers they need. Every loader throws
+// std::runtime_error, saying where, on anything it does not expect, so a
+// damaged or replaced file fails the tests loudly instead of shrinking them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace upverify::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Hex digits (either case, two per byte, nothing else) to bytes.
+Bytes from_hex(std::string_view hex);
+// Bytes to lower-case hex.
+std::string to_hex(std::span<const std::uint8_t> bytes);
+
+// The whole content of `name` in the vectors directory.
+std::string read_vector_file(std::string_view name);
+
+// ---- JSON ---------------------------------------------------------------------
+
+// A parsed JSON value. Numbers keep their text; objects keep their members
+// in file order (a repeated name is an error, not a silent overwrite).
+struct JsonMember;
+struct JsonValue {
+    struct Number {
+        std::string text;
+    };
+    using Array = std::vector<JsonValue>;
+    using Object = std::vector<JsonMember>;
+    std::variant<std::nullptr_t, bool, Number, std::string, Array, Object> value;
+
+    // Each throws when the value is not of the kind asked for.
+    const JsonValue& member(std::string_view name) const;  // of an object; throws when absent
+    const std::string& as_string() const;
+    const Array& as_array() const;
+    const Object& as_object() const;
+    long long as_integer() const;  // a whole number within long long
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
+};
+
+// A complete JSON text (RFC 8259): one value, surrounded by nothing but
+// white space. Layout does not matter; strings are unescaped to UTF-8.
+JsonValue parse_json(std::string_view text);
+
+// ---- Wycheproof -------------------------------------------------------------------
+
+enum class WycheproofResult { Valid, Invalid };
+
+struct WycheproofTest {
+    long long tc_id = 0;
+    std::string comment;
+    std::vector<std::string> flags;
+    Bytes public_key;  // from the group's publicKey.pk
+    Bytes msg;
+    Bytes sig;
+    WycheproofResult result = WycheproofResult::Invalid;
+};
+
+struct WycheproofFile {
+    std::string algorithm;              // "EDDSA"
+    long long number_of_tests = 0;      // as the file declares it
+    std::vector<std::string> versions;  // each group's source version, once each
+    std::vector<WycheproofTest> tests;  // in file order
+};
+
+// Reads an EdDSA verification file: every group of type "EddsaVerify" and
+// every test in it. Throws unless the declared number of tests is the number
+// read and every tcId is unique.
+WycheproofFile parse_wycheproof_eddsa(std::string_view json_text);
+// The copy in the vectors directory.
+WycheproofFile load_wycheproof_ed25519();
+
+// ---- ed25519-speccheck cases ---------------------------------------------------------
+
+struct SpeccheckCase {
+    std::size_t index = 0;  // from 0, in file order
+    Bytes msg;
+    Bytes key;
+    Bytes sig;
+};
+
+// A first line with the number of cases, then for each case the lines
+// "msg=HEX", "pbk=HEX" and "sig=HEX" in that order. Line ends may be LF or
+// CRLF; the last line may lack one.
+std::vector<SpeccheckCase> parse_speccheck_cases(std::string_view text);
+std::vector<SpeccheckCase> load_speccheck_cases();
+
+}  // namespace upverify::test

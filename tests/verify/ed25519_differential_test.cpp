@@ -1,1 +1,330 @@
-// placeholder
+// check_ed25519 against libsodium's crypto_sign_verify_detached, on random
+// keys, messages and signatures, valid and corrupted, wherever the two rule
+// sets must give the same verdict.
+//
+// Both compare the canonical encoding of [S]B - [k]A with R byte for byte,
+// without the cofactor, after the same full S < L check and with k hashed over
+// the key bytes as given. libsodium refuses more beforehand: keys with y >= p,
+// keys of small order and R of small order (by their low 255 bits, so either
+// sign). The rules here accept all of these as far as the equation takes
+// them, so inputs with such a key or R are skipped, not compared.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/vectors.hpp"
+#include "upverify/verify.hpp"
+
+namespace upverify {
+namespace {
+
+using Point = std::array<std::uint8_t, 32>;
+using Scalar = std::array<std::uint8_t, 32>;
+using Signature = std::array<std::uint8_t, 64>;
+using test::Bytes;
+
+Point point_of_hex(std::string_view hex) {
+    const Bytes bytes = test::from_hex(hex);
+    Point p{};
+    std::copy(bytes.begin(), bytes.end(), p.begin());
+    return p;
+}
+
+// L, little-endian.
+constexpr Scalar kL = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2, 0xde, 0xf9, 0xde, 0x14,
+                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+// The eight points whose order divides 8, canonically encoded: the neutral
+// element, (0, -1) of order 2, (+-sqrt(-1), 0) of order 4 and the four of
+// order 8. They make up the whole subgroup of order 8 (the test below checks
+// that each is distinct and vanishes when multiplied by 8).
+const std::array<Point, 8> kTorsion = {
+    point_of_hex("0100000000000000000000000000000000000000000000000000000000000000"),
+    point_of_hex("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+    point_of_hex("0000000000000000000000000000000000000000000000000000000000000000"),
+    point_of_hex("0000000000000000000000000000000000000000000000000000000000000080"),
+    point_of_hex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05"),
+    point_of_hex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85"),
+    point_of_hex("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a"),
+    point_of_hex("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa"),
+};
+
+// Whether the low 255 bits of `p`, y as written, are p = 2^255 - 19 or more.
+bool y_at_least_p(const Point& p) {
+    if ((p[31] & 0x7f) != 0x7f || p[0] < 0xed) return false;
+    for (std::size_t i = 1; i < 31; ++i) {
+        if (p[i] != 0xff) return false;
+    }
+    return true;
+}
+
+// y as written, reduced modulo p, without the sign bit. For y >= p (which is
+// below p + 19) that is y - p = y + 19 - 2^255.
+Point reduced_y(Point p) {
+    p[31] &= 0x7f;
+    if (!y_at_least_p(p)) return p;
+    unsigned carry = 19;
+    for (std::size_t i = 0; i < 32; ++i) {
+        carry += p[i];
+        p[i] = static_cast<std::uint8_t>(carry);
+        carry >>= 8;
+    }
+    p[31] &= 0x7f;
+    return p;
+}
+
+// Whether `p` names a point of small order, with either sign bit, its y
+// taken modulo p: without decoding anything, by y alone, as each y of the
+// list belongs only to points in it.
+bool small_order_encoding(const Point& p) {
+    const Point y = reduced_y(p);
+    for (const Point& t : kTorsion) {
+        if (reduced_y(t) == y) return true;
+    }
+    return false;
+}
+
+// [8]P by three doublings with libsodium's point addition, which takes points
+// of any order.
+bool times_eight_is_neutral(const Point& p) {
+    Point q = p;
+    for (int i = 0; i < 3; ++i) {
+        if (crypto_core_ed25519_add(q.data(), q.data(), q.data()) != 0) return false;
+    }
+    return q == kTorsion[0];
+}
+
+TEST(Ed25519Differential, TorsionListHoldsTheEightPointsOfOrderDividing8) {
+    ASSERT_GE(sodium_init(), 0);
+    for (std::size_t i = 0; i < kTorsion.size(); ++i) {
+        EXPECT_TRUE(times_eight_is_neutral(kTorsion[i])) << test::to_hex(kTorsion[i]);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(kTorsion[i], kTorsion[j]) << i << ' ' << j;
+    }
+    // The encodings with y >= p that reduce to one of them: y = p and p + 1.
+    EXPECT_TRUE(small_order_encoding(point_of_hex("edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")));
+    EXPECT_TRUE(small_order_encoding(point_of_hex("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")));
+    EXPECT_FALSE(small_order_encoding(point_of_hex("efffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")));
+}
+
+// ---- inputs -------------------------------------------------------------------------
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : engine_(seed) {}
+    std::uint64_t below(std::uint64_t n) { return engine_() % n; }
+    void fill(std::span<std::uint8_t> out) {
+        for (std::uint8_t& b : out) b = static_cast<std::uint8_t>(engine_());
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+enum class Kind {
+    Valid,             // as crypto_sign_detached makes it
+    FlippedR,          // one random bit of R flipped
+    FlippedS,          // one random bit of S flipped
+    FlippedMessage,    // one random bit of the message flipped (a byte added to an empty one)
+    FlippedKey,        // one random bit of the key flipped
+    SPlusL,            // S replaced by S + L, the same scalar modulo L
+    RandomSignature,   // 64 random bytes
+    MixedOrderKey,     // key A + T for a small-order T != 0, signed with A's scalar: holds exactly when [k]T = 0
+    TorsionInR,        // R + T for a small-order T != 0 and S made for it: holds only with the cofactor
+    SmallOrderR,       // R = T of small order and S = k * scalar: [S]B - [k]A is 0, which only R = 01 00..00 matches
+};
+constexpr int kKinds = 10;
+
+const char* name_of(Kind kind) {
+    constexpr const char* kNames[kKinds] = {"valid",        "flipped R",        "flipped S",
+                                            "flipped message", "flipped key",   "S + L",
+                                            "random signature", "mixed-order key", "torsion in R",
+                                            "small-order R"};
+    return kNames[static_cast<int>(kind)];
+}
+
+struct Input {
+    Point key{};
+    Bytes msg;
+    Signature sig{};
+};
+
+Scalar reduce_wide(const std::array<std::uint8_t, 64>& wide) {
+    Scalar s{};
+    crypto_core_ed25519_scalar_reduce(s.data(), wide.data());
+    return s;
+}
+
+// k = SHA-512(R || key || message) mod L.
+Scalar challenge(std::span<const std::uint8_t> r, const Point& key, const Bytes& msg) {
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    crypto_hash_sha512_update(&state, r.data(), r.size());
+    crypto_hash_sha512_update(&state, key.data(), key.size());
+    crypto_hash_sha512_update(&state, msg.data(), msg.size());
+    std::array<std::uint8_t, 64> digest{};
+    crypto_hash_sha512_final(&state, digest.data());
+    return reduce_wide(digest);
+}
+
+Scalar secret_scalar(const std::array<std::uint8_t, 32>& seed) {
+    std::array<std::uint8_t, 64> h{};
+    crypto_hash_sha512(h.data(), seed.data(), seed.size());
+    h[0] &= 248;
+    h[31] &= 127;
+    h[31] |= 64;
+    std::fill(h.begin() + 32, h.end(), 0);
+    return reduce_wide(h);
+}
+
+// A signature (R, S) of `msg` under `key` with the given R and
+// S = nonce + k * (the secret scalar of `seed`), whatever `key` is.
+Signature sign_with(const std::array<std::uint8_t, 32>& seed, const Point& key, const Bytes& msg, const Point& r,
+                    const Scalar& nonce) {
+    const Scalar k = challenge(r, key, msg);
+    const Scalar a = secret_scalar(seed);
+    Scalar ka{}, s{};
+    crypto_core_ed25519_scalar_mul(ka.data(), k.data(), a.data());
+    crypto_core_ed25519_scalar_add(s.data(), nonce.data(), ka.data());
+    Signature sig{};
+    std::copy(r.begin(), r.end(), sig.begin());
+    std::copy(s.begin(), s.end(), sig.begin() + 32);
+    return sig;
+}
+
+// [nonce]B + t for a random nonce, and the nonce.
+std::pair<Point, Scalar> nonce_point(Random& random, const Point& t) {
+    std::array<std::uint8_t, 64> wide{};
+    random.fill(wide);
+    const Scalar nonce = reduce_wide(wide);
+    Point r{};
+    EXPECT_EQ(crypto_scalarmult_ed25519_base_noclamp(r.data(), nonce.data()), 0);
+    EXPECT_EQ(crypto_core_ed25519_add(r.data(), r.data(), t.data()), 0);
+    return {r, nonce};
+}
+
+void flip_bit(std::span<std::uint8_t> bytes, Random& random) {
+    const std::uint64_t bit = random.below(8 * bytes.size());
+    bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] ^ (1u << (bit % 8)));
+}
+
+// ---- the comparison ---------------------------------------------------------------------
+
+struct Tally {
+    int run = 0, skipped = 0, agreed = 0, accepted = 0;
+};
+
+TEST(Ed25519Differential, AgreesWithLibsodiumWhereverBothRuleSetsMust) {
+    ASSERT_GE(sodium_init(), 0);
+    Random random(0x7570766572696679u);
+    constexpr int kKeys = 400;
+    std::array<Tally, kKinds> tally{};
+    int disagreements = 0;
+
+    for (int key_index = 0; key_index < kKeys && disagreements < 10; ++key_index) {
+        std::array<std::uint8_t, 32> seed{};
+        random.fill(seed);
+        Point key{};
+        std::array<std::uint8_t, 64> secret{};
+        crypto_sign_seed_keypair(key.data(), secret.data(), seed.data());
+
+        for (int k = 0; k < kKinds; ++k) {
+            const Kind kind = static_cast<Kind>(k);
+            Input in;
+            in.key = key;
+            in.msg.resize(random.below(8) == 0 ? 64 : random.below(301));
+            random.fill(in.msg);
+            crypto_sign_detached(in.sig.data(), nullptr, in.msg.data(), in.msg.size(), secret.data());
+
+            switch (kind) {
+                case Kind::Valid: break;
+                case Kind::FlippedR: flip_bit(std::span(in.sig).first<32>(), random); break;
+                case Kind::FlippedS: flip_bit(std::span(in.sig).last<32>(), random); break;
+                case Kind::FlippedMessage:
+                    if (in.msg.empty()) {
+                        in.msg.push_back(static_cast<std::uint8_t>(random.below(256)));
+                    } else {
+                        flip_bit(in.msg, random);
+                    }
+                    break;
+                case Kind::FlippedKey: flip_bit(in.key, random); break;
+                case Kind::SPlusL: {
+                    unsigned carry = 0;
+                    for (std::size_t i = 0; i < 32; ++i) {
+                        carry += static_cast<unsigned>(in.sig[32 + i]) + kL[i];
+                        in.sig[32 + i] = static_cast<std::uint8_t>(carry);
+                        carry >>= 8;
+                    }
+                    break;
+                }
+                case Kind::RandomSignature: random.fill(in.sig); break;
+                case Kind::MixedOrderKey: {
+                    const Point& t = kTorsion[1 + random.below(kTorsion.size() - 1)];
+                    EXPECT_EQ(crypto_core_ed25519_add(in.key.data(), key.data(), t.data()), 0);
+                    const auto [r, nonce] = nonce_point(random, kTorsion[0]);
+                    in.sig = sign_with(seed, in.key, in.msg, r, nonce);
+                    break;
+                }
+                case Kind::TorsionInR: {
+                    const auto [r, nonce] = nonce_point(random, kTorsion[1 + random.below(kTorsion.size() - 1)]);
+                    in.sig = sign_with(seed, in.key, in.msg, r, nonce);
+                    break;
+                }
+                case Kind::SmallOrderR:
+                    in.sig = sign_with(seed, in.key, in.msg, kTorsion[random.below(kTorsion.size())], Scalar{});
+                    break;
+            }
+
+            Tally& count = tally[static_cast<std::size_t>(k)];
+            ++count.run;
+            Point r{};
+            std::copy(in.sig.begin(), in.sig.begin() + 32, r.begin());
+            const bool theirs = crypto_sign_verify_detached(in.sig.data(), in.msg.data(), in.msg.size(), in.key.data()) == 0;
+            if (y_at_least_p(in.key) || small_order_encoding(in.key) || small_order_encoding(r)) {
+                // Outside the common ground: libsodium refuses it before the equation.
+                EXPECT_FALSE(theirs) << name_of(kind) << ": key " << test::to_hex(in.key) << " sig " << test::to_hex(in.sig);
+                ++count.skipped;
+                if (check_ed25519(in.key, in.msg, in.sig)) ++count.accepted;
+                continue;
+            }
+            const bool ours = check_ed25519(in.key, in.msg, in.sig);
+            const std::string context = std::string(name_of(kind)) + ": key " + test::to_hex(in.key) + " msg " +
+                                        test::to_hex(in.msg) + " sig " + test::to_hex(in.sig);
+            EXPECT_EQ(ours, theirs) << context;
+            if (ours == theirs) {
+                ++count.agreed;
+            } else {
+                ++disagreements;
+            }
+            if (ours) ++count.accepted;
+            if (kind == Kind::Valid) {
+                EXPECT_TRUE(ours && theirs) << context;
+            }
+        }
+    }
+
+    Tally total;
+    for (int k = 0; k < kKinds; ++k) {
+        const Tally& t = tally[static_cast<std::size_t>(k)];
+        std::cout << "  " << name_of(static_cast<Kind>(k)) << ": " << t.run << " run, " << t.skipped << " skipped, "
+                  << t.agreed << " agreed, " << t.accepted << " accepted by check_ed25519\n";
+        total.run += t.run;
+        total.skipped += t.skipped;
+        total.agreed += t.agreed;
+    }
+    std::cout << "  all: " << total.run << " run, " << total.skipped << " skipped, " << total.agreed << " agreed\n";
+
+    // The mixed-order keys must show both verdicts, or they prove nothing.
+    const Tally& mixed = tally[static_cast<std::size_t>(Kind::MixedOrderKey)];
+    EXPECT_GT(mixed.accepted, 0);
+    EXPECT_LT(mixed.accepted, mixed.run - mixed.skipped);
+}
+
+}  // namespace
+}  // namespace upverify

@@ -133,34 +133,25 @@ TEST_F(Ed25519Rules, RIsComparedAsBytesNeverDecoded) {
     EXPECT_FALSE(verify(pk, m, signature_of(identity_unreduced, s)));
 }
 
-TEST_F(Ed25519Rules, KeysOfSmallOrder) {
+// Which small-order keys are refused and which pass when the equation holds
+// is the table of small-order keys among the known-answer vectors; here, that
+// the keys that pass still need the equation: with k not a multiple of the
+// key's order, [k]A is not neutral and the trivial signature fails.
+TEST_F(Ed25519Rules, SmallOrderKeysStillNeedTheEquation) {
     struct Case {
         const char* what;
         Bytes32 key;
-        unsigned order;  // the key's order: k is chosen as a multiple of it
-        bool accepted;
+        unsigned order;
     };
     const Case table[] = {
-        // Refused by rules 2 and 4 although the equation holds.
-        {"01 00..00, the neutral element", bytes32({{0, 0x01}}), 1, false},
-        {"01 00..80, the neutral element with the sign bit", bytes32({{0, 0x01}, {31, 0x80}}), 1, false},
-        {"32 zero bytes, a point of order 4", bytes32({}), 4, false},
-        // Any other encoding of a small-order point is accepted when the equation holds.
-        {"00..80: y = 0, the other point of order 4", bytes32({{31, 0x80}}), 4, true},
-        {"y = p: the point of 32 zero bytes, unreduced", bytes32({{0, 0xed}, {31, 0x7f}}, 0xff), 4, true},
-        {"y = -1 with x = 0 and the sign bit set: order 2", bytes32({{0, 0xec}}, 0xff), 2, true},
-        {"y = -1: order 2", bytes32({{0, 0xec}, {31, 0x7f}}, 0xff), 2, true},
-        {"y = p + 1: the neutral element, unreduced", bytes32({{0, 0xee}, {31, 0x7f}}, 0xff), 1, true},
+        {"00..80: y = 0, a point of order 4", bytes32({{31, 0x80}}), 4},
+        {"y = p: the point of 32 zero bytes, unreduced", bytes32({{0, 0xed}, {31, 0x7f}}, 0xff), 4},
+        {"y = -1 with x = 0 and the sign bit set: order 2", bytes32({{0, 0xec}}, 0xff), 2},
+        {"y = -1: order 2", bytes32({{0, 0xec}, {31, 0x7f}}, 0xff), 2},
     };
     for (const Case& c : table) {
-        const std::string m = message_with_k(n.R, c.key, c.order, 0);
-        EXPECT_EQ(verify(c.key, m, trivial_signature(n)), c.accepted) << c.what;
-    }
-    // With k not a multiple of the order, [k]A is not neutral and the equation fails.
-    for (const Case& c : table) {
-        if (c.order == 1) continue;
-        const std::string m = message_with_k(n.R, c.key, c.order, c.order / 2);
-        EXPECT_FALSE(verify(c.key, m, trivial_signature(n))) << c.what;
+        EXPECT_TRUE(verify(c.key, message_with_k(n.R, c.key, c.order, 0), trivial_signature(n))) << c.what;
+        EXPECT_FALSE(verify(c.key, message_with_k(n.R, c.key, c.order, c.order / 2), trivial_signature(n))) << c.what;
     }
 }
 

@@ -1,1 +1,433 @@
-// placeholder
+// Points of edwards25519: decoding and encoding, doubling, the additions,
+// the base point and its table, and the double scalar multiplication. The
+// group operations are compared with libsodium's on encodings, the decoding
+// rules and the table's coordinates with the big-integer reference.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/bigint.hpp"
+#include "verify/ed25519/base_table.hpp"
+#include "verify/ed25519/double_scalar_mult.hpp"
+#include "verify/ed25519/point.hpp"
+
+namespace upverify {
+namespace {
+
+using ed25519::CompletedPoint;
+using ed25519::ExtendedPoint;
+using ed25519::Fe;
+using test::BigInt;
+using Bytes32 = std::array<std::uint8_t, 32>;
+using Rng = std::mt19937_64;
+
+const BigInt kP = BigInt::power_of_two(255) - 19;
+const BigInt kL = BigInt::power_of_two(252) + BigInt::parse("27742317777372353535851937790883648493");
+const BigInt kD = test::sub_mod(0, 121665, kP) * test::inverse_mod_prime(121666, kP) % kP;
+const Bytes32 kIdentity = {1};
+
+bool sodium_ready() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+BigInt mod_p(const Fe& a) { return BigInt::from_limbs(a.v, 51) % kP; }
+Fe fe_of(const BigInt& x) { return ed25519::fe_from_bytes((x % kP).to_array<32>()); }
+
+std::string hex(const Bytes32& b) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string s;
+    for (const std::uint8_t byte : b) s += {kDigits[byte >> 4], kDigits[byte & 15]};
+    return s;
+}
+
+Bytes32 with_sign_bit(Bytes32 b) {
+    b[31] |= 0x80;
+    return b;
+}
+
+Bytes32 encode(const ExtendedPoint& p) { return ed25519::encode_point(ed25519::to_projective(p)); }
+
+ExtendedPoint decode(const Bytes32& b) {
+    const std::optional<ExtendedPoint> p = ed25519::decode_point(b);
+    if (!p) throw std::invalid_argument("decode: not a point: " + hex(b));
+    return *p;
+}
+
+BigInt random_below_2_to_256(Rng& rng) {
+    BigInt x;
+    for (int i = 0; i < 4; ++i) x = (x << 64) + rng();
+    return x;
+}
+
+// The same point with all coordinates multiplied by a random non-zero factor,
+// so that Z is not 1.
+ExtendedPoint rescale(const ExtendedPoint& p, Rng& rng) {
+    const Fe f = fe_of(random_below_2_to_256(rng) % (kP - 1) + 1);
+    return {ed25519::fe_mul(p.X, f), ed25519::fe_mul(p.Y, f), ed25519::fe_mul(p.Z, f), ed25519::fe_mul(p.T, f)};
+}
+
+// ---- libsodium as the reference, on canonical encodings ---------------------------
+
+Bytes32 sodium_add(const Bytes32& p, const Bytes32& q) {
+    Bytes32 r{};
+    if (crypto_core_ed25519_add(r.data(), p.data(), q.data()) != 0) ADD_FAILURE() << "libsodium add " << hex(p);
+    return r;
+}
+
+Bytes32 sodium_sub(const Bytes32& p, const Bytes32& q) {
+    Bytes32 r{};
+    if (crypto_core_ed25519_sub(r.data(), p.data(), q.data()) != 0) ADD_FAILURE() << "libsodium sub " << hex(p);
+    return r;
+}
+
+// [s]B; libsodium refuses the neutral result, which is [s]B exactly when L divides s.
+Bytes32 sodium_base_mult(const BigInt& s) {
+    const BigInt r = s % kL;
+    if (r.is_zero()) return kIdentity;
+    Bytes32 out{};
+    if (crypto_scalarmult_ed25519_base_noclamp(out.data(), r.to_array<32>().data()) != 0) ADD_FAILURE() << s;
+    return out;
+}
+
+// [s]A for A in the prime-order subgroup.
+Bytes32 sodium_mult(const BigInt& s, const Bytes32& a) {
+    const BigInt r = s % kL;
+    if (r.is_zero() || a == kIdentity) return kIdentity;
+    Bytes32 out{};
+    if (crypto_scalarmult_ed25519_noclamp(out.data(), r.to_array<32>().data(), a.data()) != 0) {
+        ADD_FAILURE() << s << " times " << hex(a);
+    }
+    return out;
+}
+
+// [s]A for any point, by doubling and adding with libsodium's addition, which
+// takes points outside the subgroup too.
+Bytes32 sodium_mult_any(const BigInt& s, const Bytes32& a) {
+    Bytes32 r = kIdentity;
+    for (std::size_t i = s.bit_length(); i-- > 0;) {
+        r = sodium_add(r, r);
+        if (s.bit(i)) r = sodium_add(r, a);
+    }
+    return r;
+}
+
+Bytes32 random_bytes(Rng& rng) {
+    Bytes32 b;
+    for (std::uint8_t& byte : b) byte = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+Bytes32 random_subgroup_point(Rng& rng) {
+    Bytes32 p{};
+    const Bytes32 r = random_bytes(rng);
+    if (crypto_core_ed25519_from_uniform(p.data(), r.data()) != 0) ADD_FAILURE() << "from_uniform";
+    return p;
+}
+
+// A random point of the whole group, mostly outside the prime-order subgroup:
+// random bytes until libsodium takes them as a point, in its canonical encoding.
+Bytes32 random_curve_point(Rng& rng) {
+    for (;;) {
+        Bytes32 r{};
+        const Bytes32 b = random_bytes(rng);
+        if (crypto_core_ed25519_add(r.data(), b.data(), kIdentity.data()) == 0) return r;
+    }
+}
+
+// The eight points of order dividing 8: the multiples of one of order 8,
+// which is [L]P for a point P whose torsion part has order 8.
+std::vector<Bytes32> torsion_points() {
+    Rng rng(0x5eed2001);
+    for (;;) {
+        const Bytes32 t = sodium_mult_any(kL, random_curve_point(rng));
+        if (sodium_mult_any(4, t) == kIdentity) continue;
+        std::vector<Bytes32> points = {kIdentity};
+        for (int i = 1; i < 8; ++i) points.push_back(sodium_add(points.back(), t));
+        return points;
+    }
+}
+
+// Points to add and double: the torsion points, B and -B, and random points
+// inside and outside the subgroup.
+std::vector<Bytes32> point_pool() {
+    std::vector<Bytes32> pool = torsion_points();
+    const Bytes32 base = sodium_base_mult(1);
+    pool.push_back(base);
+    pool.push_back(sodium_sub(kIdentity, base));
+    Rng rng(0x5eed2002);
+    for (int i = 0; i < 10; ++i) {
+        pool.push_back(random_subgroup_point(rng));
+        pool.push_back(random_curve_point(rng));
+    }
+    return pool;
+}
+
+// A completed point must encode to `expected` through both conversions, and
+// the extended one must have T Z = X Y.
+void expect_point(const CompletedPoint& c, const Bytes32& expected, const std::string& what) {
+    EXPECT_EQ(hex(ed25519::encode_point(ed25519::to_projective(c))), hex(expected)) << what << ", projective";
+    const ExtendedPoint e = ed25519::to_extended(c);
+    EXPECT_EQ(hex(encode(e)), hex(expected)) << what << ", extended";
+    EXPECT_EQ(mod_p(e.T) * mod_p(e.Z) % kP, mod_p(e.X) * mod_p(e.Y) % kP) << what << ", T Z = X Y";
+}
+
+// The affine form the base table uses, built from a point's coordinates.
+ed25519::AffineNielsPoint to_affine_niels(const ExtendedPoint& p) {
+    const Fe z_inverse = ed25519::fe_invert(p.Z);
+    const Fe x = ed25519::fe_mul(p.X, z_inverse), y = ed25519::fe_mul(p.Y, z_inverse);
+    return {ed25519::fe_carry(ed25519::fe_add(y, x)), ed25519::fe_sub(y, x),
+            ed25519::fe_mul(ed25519::fe_mul(x, y), ed25519::kD2)};
+}
+
+// ---- Decoding and encoding ----------------------------------------------------------
+
+// What decoding must give, from the reference: y from the low 255 bits mod p,
+// x with x^2 = (y^2 - 1) / (d y^2 + 1) and the low bit the sign bit (x = 0
+// whatever the sign bit), or nothing when that is no square.
+void expect_decoding_matches_reference(const Bytes32& bytes) {
+    const BigInt y = BigInt::from_bytes_le(bytes) % BigInt::power_of_two(255) % kP;
+    const bool sign = (bytes[31] & 0x80) != 0;
+    const BigInt u = test::sub_mod(y * y, 1, kP), v = (kD * y % kP * y + 1) % kP;
+    const std::optional<ExtendedPoint> p = ed25519::decode_point(bytes);
+    if (!p) {
+        EXPECT_EQ(test::pow_mod(u * v, (kP - 1) / 2, kP), kP - 1) << hex(bytes) << " refused but u/v is a square";
+        return;
+    }
+    const BigInt x = mod_p(p->X);
+    EXPECT_EQ(mod_p(p->Y), y) << hex(bytes);
+    EXPECT_EQ(mod_p(p->Z), BigInt(1)) << hex(bytes);
+    EXPECT_EQ(mod_p(p->T), x * y % kP) << hex(bytes);
+    EXPECT_EQ(v * x % kP * x % kP, u) << hex(bytes) << ": x is not a root";
+    EXPECT_EQ(x.is_odd(), sign && !x.is_zero()) << hex(bytes);
+    // And the encoding is canonical: y below p, the sign bit only for odd x.
+    Bytes32 canonical = y.to_array<32>();
+    if (x.is_odd()) canonical[31] |= 0x80;
+    EXPECT_EQ(hex(encode(*p)), hex(canonical)) << hex(bytes);
+}
+
+TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
+    struct Case {
+        BigInt y;
+        bool sign;
+        const char* what;
+    };
+    const Case table[] = {
+        {1, false, "y = 1, the neutral element"},
+        {1, true, "y = 1 with the sign bit: x = 0 taken as it is"},
+        {kP - 1, false, "y = -1, the point of order 2"},
+        {kP - 1, true, "y = -1 with the sign bit"},
+        {0, false, "y = 0, x = the even square root of -1"},
+        {0, true, "y = 0, x = the odd square root of -1"},
+        {2, false, "y = 2, no x"},
+        {2, true, "y = 2, no x"},
+        {(kP + 1) / 2, false, "y = 1/2"},
+        {BigInt(4) * test::inverse_mod_prime(5, kP) % kP, false, "y = 4/5, the base point"},
+        {BigInt(4) * test::inverse_mod_prime(5, kP) % kP, true, "y = 4/5, minus the base point"},
+    };
+    for (const auto& [y, sign, what] : table) {
+        SCOPED_TRACE(what);
+        expect_decoding_matches_reference(sign ? with_sign_bit(y.to_array<32>()) : y.to_array<32>());
+    }
+    // y from p to 2^255 - 1 decodes as y - p, to the same point or to nothing alike.
+    for (std::uint64_t k = 0; k < 19; ++k) {
+        for (const bool sign : {false, true}) {
+            Bytes32 high = (kP + k).to_array<32>(), low = BigInt(k).to_array<32>();
+            if (sign) high = with_sign_bit(high), low = with_sign_bit(low);
+            SCOPED_TRACE("y = p + " + std::to_string(k) + (sign ? " with the sign bit" : ""));
+            expect_decoding_matches_reference(high);
+            const std::optional<ExtendedPoint> a = ed25519::decode_point(high), b = ed25519::decode_point(low);
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (a) {
+                EXPECT_EQ(hex(encode(*a)), hex(encode(*b)));
+            }
+        }
+    }
+    EXPECT_FALSE(ed25519::decode_point(BigInt(2).to_array<32>()));
+    EXPECT_EQ(hex(encode(decode((kP + 1).to_array<32>()))), hex(kIdentity));
+    EXPECT_EQ(hex(encode(decode(with_sign_bit(kIdentity)))), hex(kIdentity));
+    EXPECT_EQ(hex(encode(decode(with_sign_bit((kP - 1).to_array<32>())))), hex((kP - 1).to_array<32>()));
+}
+
+TEST(PointDecode, AgreesWithLibsodiumOnRandomBytesAndRoundTrips) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2101);
+    for (int i = 0; i < 200; ++i) {
+        const Bytes32 bytes = random_bytes(rng);
+        Bytes32 canonical{};
+        const bool is_point = crypto_core_ed25519_add(canonical.data(), bytes.data(), kIdentity.data()) == 0;
+        const std::optional<ExtendedPoint> p = ed25519::decode_point(bytes);
+        ASSERT_EQ(p.has_value(), is_point) << hex(bytes);
+        expect_decoding_matches_reference(bytes);
+        if (p) {
+            EXPECT_EQ(hex(encode(*p)), hex(canonical)) << hex(bytes);
+        }
+    }
+    // Encodings of points in and out of the subgroup come back as they went in.
+    for (int i = 0; i < 200; ++i) {
+        const Bytes32 b = i % 2 ? random_subgroup_point(rng) : random_curve_point(rng);
+        EXPECT_EQ(hex(encode(decode(b))), hex(b));
+    }
+}
+
+TEST(PointEncode, IsCanonicalWhateverTheProjectiveForm) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2102);
+    for (const Bytes32& b : point_pool()) {
+        const ExtendedPoint p = decode(b);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(hex(encode(rescale(p, rng))), hex(b));
+        // The negation flips the sign of x, and so the sign bit unless x = 0.
+        EXPECT_EQ(hex(encode(ed25519::negate(rescale(p, rng)))), hex(sodium_sub(kIdentity, b)));
+    }
+    // y kept as p + 1 in the limbs still encodes as 1.
+    const ExtendedPoint y_above_p = decode((kP + 1).to_array<32>());
+    EXPECT_EQ(BigInt::from_limbs(y_above_p.Y.v, 51), kP + 1);
+    EXPECT_EQ(hex(encode(y_above_p)), hex(kIdentity));
+}
+
+// ---- Doubling and addition ------------------------------------------------------------
+
+TEST(PointDouble, AgreesWithLibsodium) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2201);
+    std::vector<Bytes32> points = point_pool();
+    for (int i = 0; i < 100; ++i) points.push_back(i % 2 ? random_subgroup_point(rng) : random_curve_point(rng));
+    for (const Bytes32& b : points) {
+        const ExtendedPoint p = rescale(decode(b), rng);
+        expect_point(ed25519::double_point(ed25519::to_projective(p)), sodium_add(b, b), "2 * " + hex(b));
+    }
+    // Doubling what a doubling gave, as the scalar multiplication does.
+    const Bytes32 base = sodium_base_mult(1);
+    ed25519::ProjectivePoint r = ed25519::to_projective(decode(base));
+    for (std::size_t k = 1; k <= 300; ++k) {
+        r = ed25519::to_projective(ed25519::double_point(r));
+        if (k % 50 == 0 || k < 5) {
+            EXPECT_EQ(hex(ed25519::encode_point(r)), hex(sodium_base_mult(BigInt::power_of_two(k)))) << "2^" << k;
+        }
+    }
+}
+
+TEST(PointAdd, CachedAdditionAndSubtractionAgreeWithLibsodium) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2301);
+    const std::vector<Bytes32> pool = point_pool();
+    for (const Bytes32& a : pool) {
+        for (const Bytes32& b : pool) {
+            const ExtendedPoint p = rescale(decode(a), rng);
+            // Q as an addition leaves it: converted from a completed point, Z not 1.
+            const ed25519::CachedPoint identity = ed25519::to_cached(decode(kIdentity));
+            const ed25519::CachedPoint cq =
+                ed25519::to_cached(ed25519::to_extended(ed25519::add(rescale(decode(b), rng), identity)));
+            expect_point(ed25519::add(p, cq), sodium_add(a, b), hex(a) + " + " + hex(b));
+            expect_point(ed25519::subtract(p, cq), sodium_sub(a, b), hex(a) + " - " + hex(b));
+        }
+    }
+}
+
+TEST(PointAdd, AffineAdditionAndSubtractionAgreeWithLibsodium) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2302);
+    const std::vector<Bytes32> pool = point_pool();
+    for (const Bytes32& a : pool) {
+        for (const Bytes32& b : pool) {
+            const ExtendedPoint p = rescale(decode(a), rng);
+            const ed25519::AffineNielsPoint q = to_affine_niels(rescale(decode(b), rng));
+            expect_point(ed25519::add(p, q), sodium_add(a, b), hex(a) + " + " + hex(b));
+            expect_point(ed25519::subtract(p, q), sodium_sub(a, b), hex(a) + " - " + hex(b));
+        }
+    }
+}
+
+// ---- The base point and its table ---------------------------------------------------------
+
+TEST(PointBase, IsLibsodiumsBasePointWithYFourFifths) {
+    ASSERT_TRUE(sodium_ready());
+    const ExtendedPoint& b = ed25519::kBasePoint;
+    EXPECT_EQ(hex(encode(b)), hex(sodium_base_mult(1)));
+    const BigInt x = mod_p(b.X), y = mod_p(b.Y);
+    EXPECT_EQ(mod_p(b.Z), BigInt(1));
+    EXPECT_EQ(y, BigInt(4) * test::inverse_mod_prime(5, kP) % kP);
+    EXPECT_FALSE(x.is_odd());
+    EXPECT_EQ(mod_p(b.T), x * y % kP);
+    EXPECT_EQ((y * y + kP * kP - x * x) % kP, (kD * x % kP * x % kP * y % kP * y + 1) % kP) << "on the curve";
+}
+
+TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
+    ASSERT_TRUE(sodium_ready());
+    ASSERT_EQ(ed25519::kBaseOddMultiples.size(), std::size_t{1} << (ed25519::kBaseWindow - 2));
+    const BigInt half = (kP + 1) / 2;
+    for (std::size_t i = 0; i < ed25519::kBaseOddMultiples.size(); ++i) {
+        const ed25519::AffineNielsPoint& entry = ed25519::kBaseOddMultiples[i];
+        const BigInt sum = mod_p(entry.YplusX), difference = mod_p(entry.YminusX);
+        const BigInt x = test::sub_mod(sum, difference, kP) * half % kP, y = (sum + difference) * half % kP;
+        Bytes32 encoding = y.to_array<32>();
+        if (x.is_odd()) encoding[31] |= 0x80;
+        EXPECT_EQ(hex(encoding), hex(sodium_base_mult(2 * i + 1))) << (2 * i + 1) << " B";
+        EXPECT_EQ(mod_p(entry.XY2d), kD * 2 % kP * x % kP * y % kP) << (2 * i + 1) << " B";
+        for (const Fe* c : {&entry.YplusX, &entry.YminusX, &entry.XY2d}) {
+            for (const std::uint64_t limb : c->v) EXPECT_LT(limb, std::uint64_t{1} << 52) << (2 * i + 1) << " B";
+        }
+    }
+}
+
+// ---- [a]A + [b]B -------------------------------------------------------------------------------
+
+Bytes32 double_scalar_mult(const BigInt& a, const Bytes32& point, const BigInt& b) {
+    return ed25519::encode_point(
+        ed25519::double_scalar_mult_vartime(a.to_array<32>(), decode(point), b.to_array<32>()));
+}
+
+TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnRandomScalarsAndPoints) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2401);
+    for (int i = 0; i < 300; ++i) {
+        const BigInt a = random_below_2_to_256(rng) % kL, b = random_below_2_to_256(rng) % kL;
+        const Bytes32 point = random_subgroup_point(rng);
+        EXPECT_EQ(hex(double_scalar_mult(a, point, b)), hex(sodium_add(sodium_mult(a, point), sodium_base_mult(b))))
+            << "a = " << a << ", A = " << hex(point) << ", b = " << b;
+    }
+}
+
+TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnEdgeScalars) {
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2402);
+    const std::vector<BigInt> scalars = {0,      1,      2,      3,      15,     16,
+                                         17,     127,    128,    129,    kL - 2, kL - 1,
+                                         kL,     kL + 1, BigInt::power_of_two(252), BigInt::power_of_two(253) - 1,
+                                         BigInt::power_of_two(254), BigInt::power_of_two(255) - 1};
+    const Bytes32 base = sodium_base_mult(1);
+    // B and -B make [a]A + [b]B the neutral element for a = L - 1, b = 1 and a = b = 1.
+    for (const Bytes32& point : {base, sodium_sub(kIdentity, base), random_subgroup_point(rng)}) {
+        for (const BigInt& a : scalars) {
+            for (const BigInt& b : scalars) {
+                const Bytes32 expected = sodium_add(sodium_mult(a, point), sodium_base_mult(b));
+                EXPECT_EQ(hex(double_scalar_mult(a, point, b)), hex(expected))
+                    << "a = " << a << ", A = " << hex(point) << ", b = " << b;
+            }
+        }
+    }
+}
+
+TEST(PointDoubleScalarMult, TakesPointsOutsideTheSubgroup) {
+    // A key may have a torsion part, and then [a]A depends on a, not only on a mod L.
+    ASSERT_TRUE(sodium_ready());
+    Rng rng(0x5eed2403);
+    std::vector<Bytes32> points = torsion_points();
+    for (int i = 0; i < 8; ++i) points.push_back(random_curve_point(rng));
+    const BigInt b = BigInt::parse("0x0c0ffee0123456789abcdef0123456789abcdef0123456789abcdef012345678");
+    for (const Bytes32& point : points) {
+        const BigInt random_a = random_below_2_to_256(rng) % kL;
+        for (const BigInt& a : {BigInt(1), BigInt(5), BigInt(8), kL - 1, random_a}) {
+            const Bytes32 expected = sodium_add(sodium_mult_any(a, point), sodium_base_mult(b));
+            EXPECT_EQ(hex(double_scalar_mult(a, point, b)), hex(expected)) << "a = " << a << ", A = " << hex(point);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace upverify

@@ -30,7 +30,7 @@ inline constexpr Fe fe_one() { return {{1, 0, 0, 0, 0}}; }
 inline constexpr Fe fe_from_u64(std::uint64_t x) { return {{x & kLow51, x >> 51, 0, 0, 0}}; }
 
 // Propagates carries so that every limb is < 2^51, except limb 1 which may
-// reach 2^51. Takes any limbs.
+// reach 2^51. Takes limbs < 2^63 (a carry of up to 2^13 must fit on each).
 constexpr Fe fe_carry(Fe a) {
     std::uint64_t c;
     c = a.v[0] >> 51, a.v[0] &= kLow51, a.v[1] += c;

@@ -28,7 +28,7 @@ struct ProjectivePoint {
 };
 
 // The "completed" result of an addition or doubling: x = X/Z, y = Y/T.
-// X and T are reduced; Y and Z may be sums.
+// Each coordinate is reduced or a sum; only fe_mul reads them.
 struct CompletedPoint {
     Fe X, Y, Z, T;
 };
