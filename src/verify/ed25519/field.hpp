@@ -7,9 +7,9 @@
 // constexpr, so the precomputed base-point table is built by this same code.
 //
 // Limb bounds. "Reduced" means every limb < 2^52; mul, square, sub, negate
-// and carry give reduced results. add does not carry: it is for operands whose
-// sum stays within what its consumer takes. mul and square take limbs < 2^54;
-// sub and negate take a subtrahend with limbs < 2^54.
+// and carry give reduced results. add and sub_for_mul do not carry: they are
+// for operands whose result stays within what its consumer takes. mul and
+// square take limbs < 2^54; sub and negate take a subtrahend with limbs < 2^54.
 #pragma once
 
 #include <array>
@@ -23,6 +23,12 @@ struct Fe {
     std::uint64_t v[5];
 };
 
+// The field operations and point formulas are always inlined: the scalar
+// multiplication groups them into a few steps per bit (a doubling, an
+// addition with its conversions), each a function of its own, so that one
+// step's limbs stay in registers and nothing is stored between its parts.
+#define UPVERIFY_INLINE [[gnu::always_inline]] inline
+
 inline constexpr std::uint64_t kLow51 = (std::uint64_t{1} << 51) - 1;
 
 inline constexpr Fe fe_zero() { return {{0, 0, 0, 0, 0}}; }
@@ -31,7 +37,7 @@ inline constexpr Fe fe_from_u64(std::uint64_t x) { return {{x & kLow51, x >> 51,
 
 // Propagates carries so that every limb is < 2^51, except limb 1 which may
 // reach 2^51. Takes limbs < 2^63 (a carry of up to 2^13 must fit on each).
-constexpr Fe fe_carry(Fe a) {
+UPVERIFY_INLINE constexpr Fe fe_carry(Fe a) {
     std::uint64_t c;
     c = a.v[0] >> 51, a.v[0] &= kLow51, a.v[1] += c;
     c = a.v[1] >> 51, a.v[1] &= kLow51, a.v[2] += c;
@@ -45,27 +51,37 @@ constexpr Fe fe_carry(Fe a) {
     return a;
 }
 
-constexpr Fe fe_add(const Fe& a, const Fe& b) {
+UPVERIFY_INLINE constexpr Fe fe_add(const Fe& a, const Fe& b) {
     return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3], a.v[4] + b.v[4]}};
 }
 
 // a - b, computed as (a + 16p) - b so that no limb goes below zero: 16p has
 // limbs 2^55 - 304 and 2^55 - 16, above any subtrahend limb < 2^54.
-constexpr Fe fe_sub(const Fe& a, const Fe& b) {
+UPVERIFY_INLINE constexpr Fe fe_sub(const Fe& a, const Fe& b) {
     constexpr std::uint64_t k16p0 = (std::uint64_t{1} << 55) - 304;
     constexpr std::uint64_t k16pi = (std::uint64_t{1} << 55) - 16;
     return fe_carry({{a.v[0] + k16p0 - b.v[0], a.v[1] + k16pi - b.v[1], a.v[2] + k16pi - b.v[2],
                       a.v[3] + k16pi - b.v[3], a.v[4] + k16pi - b.v[4]}});
 }
 
-constexpr Fe fe_negate(const Fe& a) { return fe_sub(fe_zero(), a); }
+UPVERIFY_INLINE constexpr Fe fe_negate(const Fe& a) { return fe_sub(fe_zero(), a); }
+
+// a - b without a carry, as (a + 4p) - b, for a difference that only a
+// product reads: with a's limbs < 2^53 + 2^14 and b's < 2^53 - 76 (the
+// smallest limb of 4p), every limb of the result is below 2^54.
+UPVERIFY_INLINE constexpr Fe fe_sub_for_mul(const Fe& a, const Fe& b) {
+    constexpr std::uint64_t k4p0 = (std::uint64_t{1} << 53) - 76;
+    constexpr std::uint64_t k4pi = (std::uint64_t{1} << 53) - 4;
+    return {{a.v[0] + k4p0 - b.v[0], a.v[1] + k4pi - b.v[1], a.v[2] + k4pi - b.v[2], a.v[3] + k4pi - b.v[3],
+             a.v[4] + k4pi - b.v[4]}};
+}
 
 // The five 128-bit column sums of a product reduced to limbs. With factor
 // limbs below 2^54 the columns are below 5 * 19 * 2^108 < 2^115, so every
 // carry fits 64 bits; column 4 has no wrapped terms and is below
 // 5 * 2^108 + 2^64 < 2^110.4, so its carry is below 2^59.4 and 19 times it
 // below 2^63.7.
-constexpr Fe fe_reduce_columns(u128 c0, u128 c1, u128 c2, u128 c3, u128 c4) {
+UPVERIFY_INLINE constexpr Fe fe_reduce_columns(u128 c0, u128 c1, u128 c2, u128 c3, u128 c4) {
     Fe r;
     c1 += static_cast<std::uint64_t>(c0 >> 51);
     r.v[0] = static_cast<std::uint64_t>(c0) & kLow51;
@@ -84,7 +100,7 @@ constexpr Fe fe_reduce_columns(u128 c0, u128 c1, u128 c2, u128 c3, u128 c4) {
 }
 
 // a * b. Limbs of a and b < 2^54; the product's limbs are < 2^51, limb 1 < 2^52.
-constexpr Fe fe_mul(const Fe& a, const Fe& b) {
+UPVERIFY_INLINE constexpr Fe fe_mul(const Fe& a, const Fe& b) {
     const std::uint64_t b1_19 = b.v[1] * 19, b2_19 = b.v[2] * 19, b3_19 = b.v[3] * 19, b4_19 = b.v[4] * 19;
     auto m = [](std::uint64_t x, std::uint64_t y) { return static_cast<u128>(x) * y; };
     // A term a_i*b_j with i + j >= 5 wraps around as 19 * 2^(51(i+j-5)).
@@ -97,7 +113,7 @@ constexpr Fe fe_mul(const Fe& a, const Fe& b) {
 }
 
 // a^2, with the cross terms doubled rather than computed twice. Same bounds as fe_mul.
-constexpr Fe fe_square(const Fe& a) {
+UPVERIFY_INLINE constexpr Fe fe_square(const Fe& a) {
     const std::uint64_t a0_2 = a.v[0] * 2, a1_2 = a.v[1] * 2, a3_19 = a.v[3] * 19, a4_19 = a.v[4] * 19;
     auto m = [](std::uint64_t x, std::uint64_t y) { return static_cast<u128>(x) * y; };
     const u128 c0 = m(a.v[0], a.v[0]) + m(a1_2, a4_19) + m(a.v[2] * 2, a3_19);

@@ -28,7 +28,8 @@ struct ProjectivePoint {
 };
 
 // The "completed" result of an addition or doubling: x = X/Z, y = Y/T.
-// Each coordinate is reduced or a sum; only fe_mul reads them.
+// Each coordinate is reduced, a sum, or a difference from fe_sub_for_mul
+// (< 2^54); only fe_mul reads them.
 struct CompletedPoint {
     Fe X, Y, Z, T;
 };
@@ -47,73 +48,75 @@ inline constexpr ProjectivePoint kProjectiveIdentity = {fe_zero(), fe_one(), fe_
 
 // ---- Conversions ------------------------------------------------------------
 
-constexpr ProjectivePoint to_projective(const CompletedPoint& p) {
+UPVERIFY_INLINE constexpr ProjectivePoint to_projective(const CompletedPoint& p) {
     return {fe_mul(p.X, p.T), fe_mul(p.Y, p.Z), fe_mul(p.Z, p.T)};
 }
 
-constexpr ExtendedPoint to_extended(const CompletedPoint& p) {
+UPVERIFY_INLINE constexpr ExtendedPoint to_extended(const CompletedPoint& p) {
     return {fe_mul(p.X, p.T), fe_mul(p.Y, p.Z), fe_mul(p.Z, p.T), fe_mul(p.X, p.Y)};
 }
 
-constexpr ProjectivePoint to_projective(const ExtendedPoint& p) { return {p.X, p.Y, p.Z}; }
+UPVERIFY_INLINE constexpr ProjectivePoint to_projective(const ExtendedPoint& p) { return {p.X, p.Y, p.Z}; }
 
-constexpr CachedPoint to_cached(const ExtendedPoint& p) {
+UPVERIFY_INLINE constexpr CachedPoint to_cached(const ExtendedPoint& p) {
     return {fe_add(p.Y, p.X), fe_sub(p.Y, p.X), p.Z, fe_mul(p.T, kD2)};
 }
 
-constexpr ExtendedPoint negate(const ExtendedPoint& p) { return {fe_negate(p.X), p.Y, p.Z, fe_negate(p.T)}; }
+UPVERIFY_INLINE constexpr ExtendedPoint negate(const ExtendedPoint& p) { return {fe_negate(p.X), p.Y, p.Z, fe_negate(p.T)}; }
 
 // ---- Doubling and addition ----------------------------------------------------
 
 // 2P, by the doubling formulas for a = -1 (Hisil, Wong, Carter, Dawson 2008,
 // "dbl-2008-hwcd"): with A = X^2, B = Y^2, C = 2Z^2 and E = (X+Y)^2 - A - B,
 // 2P = (E : B+A : B-A : C-(B-A)) as a completed point; 4 squarings.
-constexpr CompletedPoint double_point(const ProjectivePoint& p) {
+UPVERIFY_INLINE constexpr CompletedPoint double_point(const ProjectivePoint& p) {
     const Fe xx = fe_square(p.X);
     const Fe yy = fe_square(p.Y);
-    const Fe zz2 = fe_add(fe_square(p.Z), fe_square(p.Z));  // a sum
+    const Fe zz = fe_square(p.Z);
+    const Fe zz2 = fe_add(zz, zz);  // a sum
     const Fe yy_plus_xx = fe_add(yy, xx);                   // a sum
     const Fe yy_minus_xx = fe_sub(yy, xx);
-    return {fe_sub(fe_square(fe_add(p.X, p.Y)), yy_plus_xx), yy_plus_xx, yy_minus_xx, fe_sub(zz2, yy_minus_xx)};
+    return {fe_sub_for_mul(fe_square(fe_add(p.X, p.Y)), yy_plus_xx), yy_plus_xx, yy_minus_xx,
+            fe_sub_for_mul(zz2, yy_minus_xx)};
 }
 
 // P + Q, by the unified addition formulas for a = -1 with k = 2d
 // ("add-2008-hwcd-3"): with A = (Y1-X1)(Y2-X2), B = (Y1+X1)(Y2+X2),
 // C = T1*2d*T2 and D = 2 Z1 Z2, P + Q = (B-A : B+A : D+C : D-C); 4 products.
-constexpr CompletedPoint add(const ExtendedPoint& p, const CachedPoint& q) {
-    const Fe a = fe_mul(fe_sub(p.Y, p.X), q.YminusX);
+UPVERIFY_INLINE constexpr CompletedPoint add(const ExtendedPoint& p, const CachedPoint& q) {
+    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YminusX);
     const Fe b = fe_mul(fe_add(p.Y, p.X), q.YplusX);
     const Fe c = fe_mul(p.T, q.T2d);
     const Fe zz = fe_mul(p.Z, q.Z);
     const Fe d = fe_add(zz, zz);  // a sum
-    return {fe_sub(b, a), fe_add(b, a), fe_add(d, c), fe_sub(d, c)};
+    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_add(d, c), fe_sub_for_mul(d, c)};
 }
 
 // P - Q: the same with -Q, whose Y+X and Y-X trade places and whose T changes sign.
-constexpr CompletedPoint subtract(const ExtendedPoint& p, const CachedPoint& q) {
-    const Fe a = fe_mul(fe_sub(p.Y, p.X), q.YplusX);
+UPVERIFY_INLINE constexpr CompletedPoint subtract(const ExtendedPoint& p, const CachedPoint& q) {
+    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YplusX);
     const Fe b = fe_mul(fe_add(p.Y, p.X), q.YminusX);
     const Fe c = fe_mul(p.T, q.T2d);
     const Fe zz = fe_mul(p.Z, q.Z);
     const Fe d = fe_add(zz, zz);
-    return {fe_sub(b, a), fe_add(b, a), fe_sub(d, c), fe_add(d, c)};
+    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_sub_for_mul(d, c), fe_add(d, c)};
 }
 
 // P + Q for an affine Q (Z2 = 1, so D = 2 Z1): 3 products.
-constexpr CompletedPoint add(const ExtendedPoint& p, const AffineNielsPoint& q) {
-    const Fe a = fe_mul(fe_sub(p.Y, p.X), q.YminusX);
+UPVERIFY_INLINE constexpr CompletedPoint add(const ExtendedPoint& p, const AffineNielsPoint& q) {
+    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YminusX);
     const Fe b = fe_mul(fe_add(p.Y, p.X), q.YplusX);
     const Fe c = fe_mul(p.T, q.XY2d);
     const Fe d = fe_add(p.Z, p.Z);
-    return {fe_sub(b, a), fe_add(b, a), fe_add(d, c), fe_sub(d, c)};
+    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_add(d, c), fe_sub_for_mul(d, c)};
 }
 
-constexpr CompletedPoint subtract(const ExtendedPoint& p, const AffineNielsPoint& q) {
-    const Fe a = fe_mul(fe_sub(p.Y, p.X), q.YplusX);
+UPVERIFY_INLINE constexpr CompletedPoint subtract(const ExtendedPoint& p, const AffineNielsPoint& q) {
+    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YplusX);
     const Fe b = fe_mul(fe_add(p.Y, p.X), q.YminusX);
     const Fe c = fe_mul(p.T, q.XY2d);
     const Fe d = fe_add(p.Z, p.Z);
-    return {fe_sub(b, a), fe_add(b, a), fe_sub(d, c), fe_add(d, c)};
+    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_sub_for_mul(d, c), fe_add(d, c)};
 }
 
 // ---- Encodings ------------------------------------------------------------------
