@@ -54,8 +54,8 @@ void BM_libsodium_verify(benchmark::State& state) {
 }
 
 // Alternating registrations, repeated, so that both see the same machine.
-BENCHMARK(BM_check_ed25519)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_libsodium_verify)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_check_ed25519);
+BENCHMARK(BM_libsodium_verify);
 
 }  // namespace
 

@@ -30,6 +30,15 @@ bool is_all_zero(std::span<const std::uint8_t, 32> key) noexcept {
     return std::all_of(key.begin(), key.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+// Decoding the key and encoding the result: an exponentiation each.
+UPVERIFY_STEP std::optional<ed25519::ExtendedPoint> decode_key(const std::array<std::uint8_t, 32>& key) noexcept {
+    return ed25519::decode_point(key);
+}
+
+UPVERIFY_STEP std::array<std::uint8_t, 32> encode(const ed25519::ProjectivePoint& p) noexcept {
+    return ed25519::encode_point(p);
+}
+
 Scalar challenge(std::span<const std::uint8_t, 32> r, std::span<const std::uint8_t, 32> key,
                  std::span<const std::uint8_t> message) noexcept {
     crypto_hash_sha512_state state;
@@ -53,14 +62,14 @@ bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::u
     if (is_neutral_encoding(key)) return false;                    // rule 2
     std::array<std::uint8_t, 32> key_bytes;
     std::copy(key.begin(), key.end(), key_bytes.begin());
-    const auto a = ed25519::decode_point(key_bytes);
+    const auto a = decode_key(key_bytes);
     if (!a) return false;                                          // rule 3
     if (is_all_zero(key)) return false;                            // rule 4
 
     const Scalar k = challenge(r, key, message);                   // rule 5
     Scalar s;
     std::copy(s_bytes.begin(), s_bytes.end(), s.begin());
-    const auto check = ed25519::encode_point(ed25519::double_scalar_mult_vartime(k, ed25519::negate(*a), s));  // rule 6
+    const auto check = encode(ed25519::double_scalar_mult_vartime(k, ed25519::negate(*a), s));  // rule 6
     return std::equal(check.begin(), check.end(), r.begin());     // rule 7
 }
 

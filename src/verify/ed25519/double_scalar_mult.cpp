@@ -12,17 +12,17 @@ constexpr int kPointWindow = 5;
 
 // The steps of the loop, each one function with its formulas inlined.
 
-[[gnu::noinline]] ProjectivePoint double_to_projective(const ProjectivePoint& p) noexcept {
+UPVERIFY_STEP ProjectivePoint double_to_projective(const ProjectivePoint& p) noexcept {
     return to_projective(double_point(p));
 }
 
-[[gnu::noinline]] ExtendedPoint double_to_extended(const ProjectivePoint& p) noexcept {
+UPVERIFY_STEP ExtendedPoint double_to_extended(const ProjectivePoint& p) noexcept {
     return to_extended(double_point(p));
 }
 
 // p + q or p - q (by the sign of the digit), as the type the next step needs.
 template <typename Out, typename Q>
-[[gnu::noinline]] Out add_digit(const ExtendedPoint& p, const Q& q, bool negative) noexcept {
+UPVERIFY_STEP Out add_digit(const ExtendedPoint& p, const Q& q, bool negative) noexcept {
     const CompletedPoint sum = negative ? subtract(p, q) : add(p, q);
     if constexpr (std::is_same_v<Out, ProjectivePoint>) {
         return to_projective(sum);

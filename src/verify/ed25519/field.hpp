@@ -29,6 +29,15 @@ struct Fe {
 // step's limbs stay in registers and nothing is stored between its parts.
 #define UPVERIFY_INLINE [[gnu::always_inline]] inline
 
+// Such a step is built twice on x86-64: for x86-64-v3 processors (BMI2's
+// flag-free mulx and shifts) and for every other; the loader picks one at
+// start-up.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define UPVERIFY_STEP [[gnu::noinline, gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define UPVERIFY_STEP [[gnu::noinline]]
+#endif
+
 inline constexpr std::uint64_t kLow51 = (std::uint64_t{1} << 51) - 1;
 
 inline constexpr Fe fe_zero() { return {{0, 0, 0, 0, 0}}; }
@@ -125,7 +134,7 @@ UPVERIFY_INLINE constexpr Fe fe_square(const Fe& a) {
 }
 
 // a^(2^k), k >= 1.
-constexpr Fe fe_square_times(Fe a, int k) {
+UPVERIFY_INLINE constexpr Fe fe_square_times(Fe a, int k) {
     for (int i = 0; i < k; ++i) a = fe_square(a);
     return a;
 }
@@ -137,7 +146,7 @@ struct Pow250 {
     Fe a11;      // a^11
 };
 
-constexpr Pow250 fe_pow250(const Fe& a) {
+UPVERIFY_INLINE constexpr Pow250 fe_pow250(const Fe& a) {
     const Fe a2 = fe_square(a);
     const Fe a9 = fe_mul(fe_square_times(a2, 2), a);  // a^8 * a
     const Fe a11 = fe_mul(a9, a2);
@@ -153,13 +162,13 @@ constexpr Pow250 fe_pow250(const Fe& a) {
 }
 
 // 1/a = a^(p - 2) = a^(2^255 - 21); 0 for a = 0.
-constexpr Fe fe_invert(const Fe& a) {
+UPVERIFY_INLINE constexpr Fe fe_invert(const Fe& a) {
     const Pow250 t = fe_pow250(a);
     return fe_mul(fe_square_times(t.a_250_0, 5), t.a11);  // 2^255 - 32 + 11
 }
 
 // a^((p - 5) / 8) = a^(2^252 - 3), the exponent of the square-root chain.
-constexpr Fe fe_pow_p58(const Fe& a) {
+UPVERIFY_INLINE constexpr Fe fe_pow_p58(const Fe& a) {
     return fe_mul(fe_square_times(fe_pow250(a).a_250_0, 2), a);  // 2^252 - 4 + 1
 }
 

@@ -73,11 +73,12 @@ UPVERIFY_INLINE constexpr CompletedPoint double_point(const ProjectivePoint& p) 
     const Fe xx = fe_square(p.X);
     const Fe yy = fe_square(p.Y);
     const Fe zz = fe_square(p.Z);
-    const Fe zz2 = fe_add(zz, zz);  // a sum
-    const Fe yy_plus_xx = fe_add(yy, xx);                   // a sum
-    const Fe yy_minus_xx = fe_sub(yy, xx);
-    return {fe_sub_for_mul(fe_square(fe_add(p.X, p.Y)), yy_plus_xx), yy_plus_xx, yy_minus_xx,
-            fe_sub_for_mul(zz2, yy_minus_xx)};
+    const Fe yy_plus_xx = fe_add(yy, xx);  // a sum
+    // C - (B - A) as (C + A) - B: both differences only feed products, so
+    // neither needs a carry.
+    const Fe zz2_plus_xx = fe_add(fe_add(zz, zz), xx);  // < 3 * 2^52
+    return {fe_sub_for_mul(fe_square(fe_add(p.X, p.Y)), yy_plus_xx), yy_plus_xx, fe_sub_for_mul(yy, xx),
+            fe_sub_for_mul(zz2_plus_xx, yy)};
 }
 
 // P + Q, by the unified addition formulas for a = -1 with k = 2d
@@ -127,7 +128,7 @@ UPVERIFY_INLINE constexpr CompletedPoint subtract(const ExtendedPoint& p, const 
 // multiplying by sqrt(-1) when v x^2 = -u; otherwise u/v is no square and
 // there is no x. (v is never 0: -1/d is not a square.) x = 0 with the sign
 // set stays x = 0.
-constexpr std::optional<Fe> recover_x(const Fe& y, bool negative) {
+UPVERIFY_INLINE constexpr std::optional<Fe> recover_x(const Fe& y, bool negative) {
     const Fe yy = fe_square(y);
     const Fe u = fe_sub(yy, fe_one());
     const Fe v = fe_carry(fe_add(fe_mul(yy, kD), fe_one()));
@@ -145,7 +146,7 @@ constexpr std::optional<Fe> recover_x(const Fe& y, bool negative) {
 
 // Decodes a point: y from the low 255 bits, taken modulo p when it is p or
 // more; bit 255 the sign of x. Nothing when no x exists for y.
-constexpr std::optional<ExtendedPoint> decode_point(const std::array<std::uint8_t, 32>& bytes) {
+UPVERIFY_INLINE constexpr std::optional<ExtendedPoint> decode_point(const std::array<std::uint8_t, 32>& bytes) {
     const Fe y = fe_from_bytes(bytes);
     const std::optional<Fe> x = recover_x(y, (bytes[31] >> 7) != 0);
     if (!x) return std::nullopt;
@@ -154,7 +155,7 @@ constexpr std::optional<ExtendedPoint> decode_point(const std::array<std::uint8_
 
 // The canonical encoding: y fully reduced in the low 255 bits, the low bit
 // of x in bit 255. One inversion.
-constexpr std::array<std::uint8_t, 32> encode_point(const ProjectivePoint& p) {
+UPVERIFY_INLINE constexpr std::array<std::uint8_t, 32> encode_point(const ProjectivePoint& p) {
     const Fe z_inverse = fe_invert(p.Z);
     std::array<std::uint8_t, 32> out = fe_to_bytes(fe_mul(p.Y, z_inverse));
     if (fe_is_negative(fe_mul(p.X, z_inverse))) out[31] |= 0x80;
