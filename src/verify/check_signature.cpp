@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "upverify/verify.hpp"
+#include "verify/ed25519/verifier.hpp"
 
 namespace upverify {
 
@@ -34,7 +35,11 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
     } else {
         return std::unexpected(MinisignError::UnexpectedAlgorithm);
     }
-    if (!check_ed25519(key.key, message, signature.signature)) return std::unexpected(MinisignError::InvalidSignature);
+    // Both signatures are checked under the one key, which is decoded once.
+    const auto verifier = ed25519::Verifier::for_key(key.key);
+    if (!verifier || !verifier->verify(message, signature.signature)) {
+        return std::unexpected(MinisignError::InvalidSignature);
+    }
 
     // The global message: the signature, then the trusted comment after its
     // prefix. A record made by decode_signature always has the prefix; one
@@ -45,7 +50,7 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
     const std::string_view comment = std::string_view(signature.trusted_comment).substr(kTrustedCommentPrefixSize);
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
     global.insert(global.end(), comment.begin(), comment.end());
-    if (!check_ed25519(key.key, global, signature.global_signature)) {
+    if (!verifier->verify(global, signature.global_signature)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
     return {};

@@ -379,7 +379,7 @@ TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
 
 Bytes32 double_scalar_mult(const BigInt& a, const Bytes32& point, const BigInt& b) {
     return ed25519::encode_point(
-        ed25519::double_scalar_mult_vartime(a.to_array<32>(), decode(point), b.to_array<32>()));
+        ed25519::double_scalar_mult_vartime(a.to_array<32>(), ed25519::odd_multiples(decode(point)), b.to_array<32>()));
 }
 
 TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnRandomScalarsAndPoints) {

@@ -1,4 +1,5 @@
-// One Ed25519 verification, under exactly these acceptance rules, in order:
+// One Ed25519 verification under exactly these acceptance rules, each of
+// which must hold:
 //  1. S < L, all 256 bits of S taken as they are;
 //  2. the key is not 01 00..00 or 01 00..80, the neutral element's encodings;
 //  3. the key decodes to a point A (y taken modulo p, x = 0 with the sign bit
@@ -13,13 +14,13 @@
 #include <algorithm>
 
 #include "upverify/verify.hpp"
-#include "verify/ed25519/double_scalar_mult.hpp"
+#include "verify/ed25519/verifier.hpp"
 
 namespace upverify {
 
-namespace {
+namespace ed25519 {
 
-using ed25519::Scalar;
+namespace {
 
 bool is_neutral_encoding(std::span<const std::uint8_t, 32> key) noexcept {
     return key[0] == 0x01 && std::all_of(key.begin() + 1, key.begin() + 31, [](std::uint8_t b) { return b == 0; }) &&
@@ -31,15 +32,13 @@ bool is_all_zero(std::span<const std::uint8_t, 32> key) noexcept {
 }
 
 // Decoding the key and encoding the result: an exponentiation each.
-UPVERIFY_STEP std::optional<ed25519::ExtendedPoint> decode_key(const std::array<std::uint8_t, 32>& key) noexcept {
-    return ed25519::decode_point(key);
+UPVERIFY_STEP std::optional<ExtendedPoint> decode_key(const std::array<std::uint8_t, 32>& key) noexcept {
+    return decode_point(key);
 }
 
-UPVERIFY_STEP std::array<std::uint8_t, 32> encode(const ed25519::ProjectivePoint& p) noexcept {
-    return ed25519::encode_point(p);
-}
+UPVERIFY_STEP std::array<std::uint8_t, 32> encode(const ProjectivePoint& p) noexcept { return encode_point(p); }
 
-Scalar challenge(std::span<const std::uint8_t, 32> r, std::span<const std::uint8_t, 32> key,
+Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint8_t, 32>& key,
                  std::span<const std::uint8_t> message) noexcept {
     crypto_hash_sha512_state state;
     crypto_hash_sha512_init(&state);
@@ -48,29 +47,41 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, std::span<const std::uint8
     crypto_hash_sha512_update(&state, message.data(), message.size());
     std::uint8_t digest[crypto_hash_sha512_BYTES];
     crypto_hash_sha512_final(&state, digest);
-    return ed25519::scalar_reduce_wide(std::span<const std::uint8_t, 64>(digest, 64));
+    return scalar_reduce_wide(std::span<const std::uint8_t, 64>(digest, 64));
 }
 
 }  // namespace
 
-bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
-                   std::span<const std::uint8_t, 64> signature) noexcept {
+std::optional<Verifier> Verifier::for_key(std::span<const std::uint8_t, 32> key) noexcept {
+    if (is_neutral_encoding(key)) return std::nullopt;  // rule 2
+    Verifier v;
+    std::copy(key.begin(), key.end(), v.key_.begin());
+    const auto a = decode_key(v.key_);
+    if (!a) return std::nullopt;                          // rule 3
+    if (is_all_zero(key)) return std::nullopt;            // rule 4
+    v.minus_a_ = odd_multiples(negate(*a));
+    return v;
+}
+
+bool Verifier::verify(std::span<const std::uint8_t> message, std::span<const std::uint8_t, 64> signature) const noexcept {
     const auto r = signature.first<32>();
     const auto s_bytes = signature.last<32>();
+    if (!scalar_is_below_order(s_bytes)) return false;  // rule 1
 
-    if (!ed25519::scalar_is_below_order(s_bytes)) return false;  // rule 1
-    if (is_neutral_encoding(key)) return false;                    // rule 2
-    std::array<std::uint8_t, 32> key_bytes;
-    std::copy(key.begin(), key.end(), key_bytes.begin());
-    const auto a = decode_key(key_bytes);
-    if (!a) return false;                                          // rule 3
-    if (is_all_zero(key)) return false;                            // rule 4
-
-    const Scalar k = challenge(r, key, message);                   // rule 5
+    const Scalar k = challenge(r, key_, message);       // rule 5
     Scalar s;
     std::copy(s_bytes.begin(), s_bytes.end(), s.begin());
-    const auto check = encode(ed25519::double_scalar_mult_vartime(k, ed25519::negate(*a), s));  // rule 6
-    return std::equal(check.begin(), check.end(), r.begin());     // rule 7
+    const auto check = encode(double_scalar_mult_vartime(k, minus_a_, s));  // rule 6
+    return std::equal(check.begin(), check.end(), r.begin());              // rule 7
+}
+
+}  // namespace ed25519
+
+bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
+                   std::span<const std::uint8_t, 64> signature) noexcept {
+    if (!ed25519::scalar_is_below_order(signature.last<32>())) return false;  // rule 1 needs no key
+    const auto verifier = ed25519::Verifier::for_key(key);
+    return verifier && verifier->verify(message, signature);
 }
 
 }  // namespace upverify

@@ -31,9 +31,10 @@ UPVERIFY_STEP Out add_digit(const ExtendedPoint& p, const Q& q, bool negative) n
     }
 }
 
-// A, 3A, 5A, ..., 15A, ready to be added.
-std::array<CachedPoint, 8> odd_multiples(const ExtendedPoint& p) noexcept {
-    std::array<CachedPoint, 8> table;
+}  // namespace
+
+OddMultiples odd_multiples(const ExtendedPoint& p) noexcept {
+    OddMultiples table;
     table[0] = to_cached(p);
     const CachedPoint twice = to_cached(to_extended(double_point(to_projective(p))));
     ExtendedPoint current = p;
@@ -44,12 +45,9 @@ std::array<CachedPoint, 8> odd_multiples(const ExtendedPoint& p) noexcept {
     return table;
 }
 
-}  // namespace
-
-ProjectivePoint double_scalar_mult_vartime(const Scalar& a, const ExtendedPoint& A, const Scalar& b) noexcept {
+ProjectivePoint double_scalar_mult_vartime(const Scalar& a, const OddMultiples& a_table, const Scalar& b) noexcept {
     const std::array<std::int8_t, 256> a_naf = scalar_naf(a, kPointWindow);
     const std::array<std::int8_t, 256> b_naf = scalar_naf(b, kBaseWindow);
-    const std::array<CachedPoint, 8> a_table = odd_multiples(A);
 
     int i = 255;
     while (i >= 0 && a_naf[static_cast<std::size_t>(i)] == 0 && b_naf[static_cast<std::size_t>(i)] == 0) --i;
