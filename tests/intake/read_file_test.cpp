@@ -1,0 +1,61 @@
+// Reading whole files: the exact-size reserve, growth when the size is not
+// known, and buffers from the heap and from huge-page mappings alike.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "intake/read_file.hpp"
+#include "support/files.hpp"
+
+namespace upverify {
+namespace {
+
+std::string pattern(std::size_t size) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131) ^ (i >> 12));
+    return s;
+}
+
+std::string as_string(const ByteBuffer& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+
+TEST(ReadFile, RegularFilesOfEverySizeClass) {
+    test::TempDir dir;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{65537},
+                             (std::size_t{2} << 20) - 1, std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
+        const std::string content = pattern(size);
+        const auto read = read_file(dir.write("f" + std::to_string(size), content).c_str());
+        ASSERT_TRUE(read.has_value()) << size;
+        EXPECT_EQ(as_string(*read), content) << size;
+    }
+}
+
+TEST(ReadFile, GrowsWhenTheSizeIsNotKnown) {
+    // A pipe has no size: the buffer starts empty and grows, from the heap
+    // into a mapping and on as a mapping.
+    test::TempDir dir;
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string content = pattern((std::size_t{9} << 20) + 12345);
+    std::thread writer([&] { dir.write("fifo", content); });
+    const auto read = read_file(fifo.c_str());
+    writer.join();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(as_string(*read), content);
+}
+
+TEST(ReadFile, AMovedBufferKeepsItsContent) {
+    test::TempDir dir;
+    const std::string content = pattern(std::size_t{3} << 20);
+    auto read = read_file(dir.write("big", content).c_str());
+    ASSERT_TRUE(read.has_value());
+    ByteBuffer moved = std::move(*read);
+    EXPECT_EQ(read->size(), 0u);
+    EXPECT_EQ(as_string(moved), content);
+    ByteBuffer assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(as_string(assigned), content);
+}
+
+}  // namespace
+}  // namespace upverify
