@@ -12,6 +12,7 @@
 
 #include "support/bigint.hpp"
 #include "verify/ed25519/field.hpp"
+#include "verify/ed25519/invert.hpp"
 
 namespace upverify {
 namespace {
@@ -437,6 +438,24 @@ TEST(FieldInvert, GivesTheInverseModPAndZeroForZero) {
     for (const Fe& a : edge_elements()) check(a);
     Rng rng(0x5eed0401);
     for (int i = 0; i < 300; ++i) check(random_input(rng));
+}
+
+// The division-step inversion: the same inverse, for every kind of input,
+// including values whose steps end with f = -1 and inputs of p and above.
+TEST(FieldInvertVartime, GivesTheInverseModPAndZeroForZero) {
+    auto check = [](const Fe& a) {
+        const Fe r = ed25519::fe_invert_vartime(a);
+        const BigInt x = mod_p(a);
+        EXPECT_EQ(x * mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << show(a);
+        EXPECT_EQ(mod_p(r), mod_p(ed25519::fe_invert(a))) << show(a);
+        for (const std::uint64_t limb : r.v) EXPECT_LT(limb, std::uint64_t{1} << 51) << show(a);
+    };
+    for (const Fe& a : edge_elements()) check(a);
+    for (std::uint64_t small = 0; small < 64; ++small) check(fe_of(BigInt(small)));
+    for (std::uint64_t below = 1; below < 64; ++below) check(fe_of(kP - BigInt(below)));
+    for (int bit = 0; bit < 255; ++bit) check(fe_of(BigInt(1) << static_cast<unsigned>(bit)));
+    Rng rng(0x5eed0402);
+    for (int i = 0; i < 3000; ++i) check(random_input(rng));
 }
 
 TEST(FieldPowP58, RaisesToThePowerPMinus5Over8) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace upverify::ed25519 {
 
@@ -29,14 +30,8 @@ struct Fe {
 // step's limbs stay in registers and nothing is stored between its parts.
 #define UPVERIFY_INLINE [[gnu::always_inline]] inline
 
-// Such a step is built twice on x86-64: for x86-64-v3 processors (BMI2's
-// flag-free mulx and shifts) and for every other; the loader picks one at
-// start-up.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define UPVERIFY_STEP [[gnu::noinline, gnu::target_clones("arch=x86-64-v3", "default")]]
-#else
+// Such a step is a function of its own, never inlined into its caller.
 #define UPVERIFY_STEP [[gnu::noinline]]
-#endif
 
 inline constexpr std::uint64_t kLow51 = (std::uint64_t{1} << 51) - 1;
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "verify/ed25519/field.hpp"
+#include "verify/ed25519/invert.hpp"
 
 namespace upverify::ed25519 {
 
@@ -156,7 +157,9 @@ UPVERIFY_INLINE constexpr std::optional<ExtendedPoint> decode_point(const std::a
 // The canonical encoding: y fully reduced in the low 255 bits, the low bit
 // of x in bit 255. One inversion.
 UPVERIFY_INLINE constexpr std::array<std::uint8_t, 32> encode_point(const ProjectivePoint& p) {
-    const Fe z_inverse = fe_invert(p.Z);
+    // At compile time only the exponentiation can run; at run time the
+    // division steps are faster.
+    const Fe z_inverse = std::is_constant_evaluated() ? fe_invert(p.Z) : fe_invert_vartime(p.Z);
     std::array<std::uint8_t, 32> out = fe_to_bytes(fe_mul(p.Y, z_inverse));
     if (fe_is_negative(fe_mul(p.X, z_inverse))) out[31] |= 0x80;
     return out;

@@ -1,0 +1,187 @@
+// Inversion modulo p = 2^255 - 19 by Bernstein and Yang's division steps, in
+// variable time: about a third of the time of the exponentiation fe_invert,
+// which is a chain of 254 squarings each waiting for the last.
+//
+// A division step takes (delta, f, g), f odd, to
+//     (1 - delta, g, (g - f) / 2)          if delta > 0 and g is odd,
+//     (1 + delta, f, (g + (g mod 2) f) / 2) otherwise.
+// From f = p and g = x (0 < x < p), g reaches 0 and f ends at +-1. The steps
+// are taken 62 at a time: which of the three cases each step takes depends
+// only on delta and the low bits of f and g, so 62 steps are first run on the
+// low 64-bit words alone, recording their effect as a matrix
+// T = [[u, v], [q, r]] with 2^62 (f', g') = T (f, g), then applied to the
+// full numbers. Alongside, d and e track f = d x and g = e x (mod p), so at
+// the end 1/x = +-d.
+#pragma once
+
+#include <cstdint>
+
+#include "verify/ed25519/field.hpp"
+
+namespace upverify::ed25519 {
+
+namespace divsteps {
+
+__extension__ typedef __int128 i128;
+
+constexpr int kBatch = 62;
+constexpr std::uint64_t kMask62 = (std::uint64_t{1} << kBatch) - 1;
+
+// A signed integer in five limbs of 62 bits, least significant first: limbs
+// 0 to 3 in [0, 2^62), limb 4 signed. 310 bits hold every value used here.
+struct Signed62 {
+    std::int64_t v[5];
+};
+
+// p in that form.
+inline constexpr Signed62 kP = {{static_cast<std::int64_t>(kMask62 - 18), static_cast<std::int64_t>(kMask62),
+                                 static_cast<std::int64_t>(kMask62), static_cast<std::int64_t>(kMask62), 127}};
+
+struct Matrix {
+    std::int64_t u, v, q, r;
+};
+
+// 62 division steps on the low words of f and g. After i steps the matrix
+// satisfies 2^i f_i = u f + v g and 2^i g_i = q f + r g; its rows' absolute
+// sums stay at most 2^i, so every entry fits 63 bits. Only the low 64 - i bits
+// of the words are still those of f_i and g_i, which is all that the parity
+// tests of the remaining steps read.
+//
+// Each step is written without branches, as their outcome is a coin toss:
+// when delta > 0 and g is odd, (f, g) and the rows trade places and the new g
+// and its row change sign, as does delta; then in every case g gets f added
+// when odd and is halved, the row of g gets the row of f added likewise, the
+// row of f doubles and delta grows by one.
+inline Matrix batch(std::int64_t& delta, std::uint64_t f, std::uint64_t g) noexcept {
+    std::int64_t u = 1, v = 0, q = 0, r = 1;
+    for (int i = 0; i < kBatch; ++i) {
+        const std::uint64_t swap = -static_cast<std::uint64_t>((delta > 0) & static_cast<int>(g & 1));
+        const auto swap_signed = static_cast<std::int64_t>(swap);
+        std::uint64_t t = (f ^ g) & swap;
+        f ^= t;
+        g ^= t;
+        std::int64_t s = (u ^ q) & swap_signed;
+        u ^= s;
+        q ^= s;
+        s = (v ^ r) & swap_signed;
+        v ^= s;
+        r ^= s;
+        g = (g ^ swap) - swap;
+        q = (q ^ swap_signed) - swap_signed;
+        r = (r ^ swap_signed) - swap_signed;
+        delta = (delta ^ swap_signed) - swap_signed;
+
+        const std::uint64_t odd = -(g & 1);
+        const auto odd_signed = static_cast<std::int64_t>(odd);
+        g = (g + (f & odd)) >> 1;
+        q += u & odd_signed;
+        r += v & odd_signed;
+        u *= 2;
+        v *= 2;
+        delta += 1;
+    }
+    return {u, v, q, r};
+}
+
+// (t0 a + t1 b) / 2^62 for a division known to be exact: the new f or g.
+inline void combine_exact(const Matrix& t, Signed62& f, Signed62& g) noexcept {
+    i128 cf = static_cast<i128>(t.u) * f.v[0] + static_cast<i128>(t.v) * g.v[0];
+    i128 cg = static_cast<i128>(t.q) * f.v[0] + static_cast<i128>(t.r) * g.v[0];
+    cf >>= kBatch;  // the low 62 bits are zero
+    cg >>= kBatch;
+    for (int i = 1; i < 5; ++i) {
+        cf += static_cast<i128>(t.u) * f.v[i] + static_cast<i128>(t.v) * g.v[i];
+        cg += static_cast<i128>(t.q) * f.v[i] + static_cast<i128>(t.r) * g.v[i];
+        f.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cf) & kMask62);
+        g.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cg) & kMask62);
+        cf >>= kBatch;
+        cg >>= kBatch;
+    }
+    f.v[4] = static_cast<std::int64_t>(cf);
+    g.v[4] = static_cast<std::int64_t>(cg);
+}
+
+// (a row of t) . (d, e) / 2^62 modulo p, into [0, p), for d and e in [0, p):
+// adding k p with k = the numerator / 19 mod 2^62 makes it divisible by
+// 2^62, as p = -19 (mod 2^62). The numerator is above -2^62 p and below
+// 2^63 p, so the quotient lies in (-p, 2p) and one correction brings it in.
+inline Signed62 combine_mod_p(std::int64_t a, std::int64_t b, const Signed62& d, const Signed62& e) noexcept {
+    constexpr std::uint64_t kInverse19 = [] {
+        std::uint64_t inverse = 1;  // Newton's iteration: 19 * inverse = 1 mod 2^64
+        for (int i = 0; i < 6; ++i) inverse *= 2 - 19 * inverse;
+        return inverse;
+    }();
+    const std::uint64_t low = static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(d.v[0]) +
+                              static_cast<std::uint64_t>(b) * static_cast<std::uint64_t>(e.v[0]);
+    const std::int64_t k = static_cast<std::int64_t>((low * kInverse19) & kMask62);
+
+    Signed62 out;
+    i128 c = static_cast<i128>(a) * d.v[0] + static_cast<i128>(b) * e.v[0] + static_cast<i128>(k) * kP.v[0];
+    c >>= kBatch;
+    for (int i = 1; i < 5; ++i) {
+        c += static_cast<i128>(a) * d.v[i] + static_cast<i128>(b) * e.v[i] + static_cast<i128>(k) * kP.v[i];
+        out.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(c) & kMask62);
+        c >>= kBatch;
+    }
+    out.v[4] = static_cast<std::int64_t>(c);
+
+    // Into [0, p): add p when negative, subtract it when p or more.
+    auto add = [&](const Signed62& y, std::int64_t sign) {
+        i128 carry = 0;
+        for (int i = 0; i < 5; ++i) {
+            carry += static_cast<i128>(out.v[i]) + sign * static_cast<i128>(y.v[i]);
+            out.v[i] = i < 4 ? static_cast<std::int64_t>(static_cast<std::uint64_t>(carry) & kMask62)
+                             : static_cast<std::int64_t>(carry);
+            carry >>= kBatch;
+        }
+    };
+    auto at_least_p = [&] {
+        for (int i = 4; i >= 0; --i) {
+            if (out.v[i] != kP.v[i]) return out.v[i] > kP.v[i];
+        }
+        return true;
+    };
+    if (out.v[4] < 0) {
+        add(kP, 1);
+    } else if (at_least_p()) {
+        add(kP, -1);
+    }
+    return out;
+}
+
+inline bool is_zero(const Signed62& x) noexcept { return (x.v[0] | x.v[1] | x.v[2] | x.v[3] | x.v[4]) == 0; }
+
+}  // namespace divsteps
+
+// 1/a modulo p, 0 for a = 0; variable time.
+inline Fe fe_invert_vartime(const Fe& a) noexcept {
+    using namespace divsteps;
+    // a, fully reduced, from radix 2^51 into radix 2^62.
+    const std::array<std::uint8_t, 32> bytes = fe_to_bytes(a);
+    std::uint64_t w[4] = {};
+    for (std::size_t i = 0; i < 32; ++i) w[i / 8] |= std::uint64_t{bytes[i]} << (8 * (i % 8));
+    Signed62 g = {{static_cast<std::int64_t>(w[0] & kMask62), static_cast<std::int64_t>((w[0] >> 62 | w[1] << 2) & kMask62),
+                   static_cast<std::int64_t>((w[1] >> 60 | w[2] << 4) & kMask62),
+                   static_cast<std::int64_t>((w[2] >> 58 | w[3] << 6) & kMask62), static_cast<std::int64_t>(w[3] >> 56)}};
+    if (is_zero(g)) return fe_zero();
+
+    Signed62 f = kP, d{}, e{{1, 0, 0, 0, 0}};
+    std::int64_t delta = 1;
+    while (!is_zero(g)) {
+        const Matrix t = batch(delta, static_cast<std::uint64_t>(f.v[0]) | static_cast<std::uint64_t>(f.v[1]) << kBatch,
+                               static_cast<std::uint64_t>(g.v[0]) | static_cast<std::uint64_t>(g.v[1]) << kBatch);
+        combine_exact(t, f, g);
+        const Signed62 d_new = combine_mod_p(t.u, t.v, d, e);
+        e = combine_mod_p(t.q, t.r, d, e);
+        d = d_new;
+    }
+    // f = +-1 and f = d a: 1/a = d, or -d when f is -1.
+    if (f.v[4] < 0) d = combine_mod_p(-(std::int64_t{1} << kBatch), 0, d, e);
+
+    // d, in [0, p), from radix 2^62 into radix 2^51.
+    const auto l = [&](int i) { return static_cast<std::uint64_t>(d.v[i]); };
+    return {{l(0) & kLow51, (l(0) >> 51 | l(1) << 11) & kLow51, (l(1) >> 40 | l(2) << 22) & kLow51,
+             (l(2) >> 29 | l(3) << 33) & kLow51, (l(3) >> 18 | l(4) << 44) & kLow51}};
+}
+
+}  // namespace upverify::ed25519
