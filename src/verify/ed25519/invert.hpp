@@ -47,38 +47,51 @@ struct Matrix {
 // of the words are still those of f_i and g_i, which is all that the parity
 // tests of the remaining steps read.
 //
-// Each step is written without branches, as their outcome is a coin toss:
-// when delta > 0 and g is odd, (f, g) and the rows trade places and the new g
-// and its row change sign, as does delta; then in every case g gets f added
-// when odd and is halved, the row of g gets the row of f added likewise, the
-// row of f doubles and delta grows by one.
+// Steps are taken several at a time where their outcome is known: while g is
+// even each step only halves it, so a run of zero bits goes at once; and with
+// delta <= 0 the next 1 - delta steps cannot trade f and g, so together they
+// add to g the multiple w f that clears its low bits (w = -g / f modulo a
+// power of two, at most 2^6 here, where -1/f = f (f^2 - 2) mod 2^6) and shift
+// it down.
 inline Matrix batch(std::int64_t& delta, std::uint64_t f, std::uint64_t g) noexcept {
     std::int64_t u = 1, v = 0, q = 0, r = 1;
-    for (int i = 0; i < kBatch; ++i) {
-        const std::uint64_t swap = -static_cast<std::uint64_t>((delta > 0) & static_cast<int>(g & 1));
-        const auto swap_signed = static_cast<std::int64_t>(swap);
-        std::uint64_t t = (f ^ g) & swap;
-        f ^= t;
-        g ^= t;
-        std::int64_t s = (u ^ q) & swap_signed;
-        u ^= s;
-        q ^= s;
-        s = (v ^ r) & swap_signed;
-        v ^= s;
-        r ^= s;
-        g = (g ^ swap) - swap;
-        q = (q ^ swap_signed) - swap_signed;
-        r = (r ^ swap_signed) - swap_signed;
-        delta = (delta ^ swap_signed) - swap_signed;
-
-        const std::uint64_t odd = -(g & 1);
-        const auto odd_signed = static_cast<std::int64_t>(odd);
-        g = (g + (f & odd)) >> 1;
-        q += u & odd_signed;
-        r += v & odd_signed;
-        u *= 2;
-        v *= 2;
-        delta += 1;
+    int left = kBatch;
+    for (;;) {
+        const int zeros = __builtin_ctzll(g | (std::uint64_t{1} << left));
+        g >>= zeros;
+        u *= std::int64_t{1} << zeros;
+        v *= std::int64_t{1} << zeros;
+        delta += zeros;
+        left -= zeros;
+        if (left == 0) break;
+        // g is odd.
+        if (delta > 0) {
+            // One step that trades them: (1 - delta, g, (g - f) / 2).
+            delta = 1 - delta;
+            const std::uint64_t f_old = f;
+            f = g;
+            g = (g - f_old) >> 1;
+            const std::int64_t u_old = u, v_old = v;
+            u = 2 * q;
+            v = 2 * r;
+            q -= u_old;
+            r -= v_old;
+            --left;
+            continue;
+        }
+        int steps = static_cast<int>(1 - delta);
+        if (steps > left) steps = left;
+        if (steps > 6) steps = 6;
+        const std::uint64_t mask = (std::uint64_t{1} << steps) - 1;
+        const std::uint64_t w = (g * f * (f * f - 2)) & mask;
+        g = (g + w * f) >> steps;
+        q += static_cast<std::int64_t>(w) * u;
+        r += static_cast<std::int64_t>(w) * v;
+        u *= std::int64_t{1} << steps;
+        v *= std::int64_t{1} << steps;
+        delta += steps;
+        left -= steps;
+        if (left == 0) break;
     }
     return {u, v, q, r};
 }
