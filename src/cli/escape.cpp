@@ -28,24 +28,6 @@ bool needs_unicode_escape(char32_t cp) noexcept {
     return in_table(kNotPrintable, cp) || (cp > 0x2FF && in_table(kGraphemeExtend, cp));
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 void append_unicode_escape(std::string& out, char32_t cp) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += "\\u{";
@@ -68,7 +50,7 @@ void append_escaped(std::string& out, char32_t cp) {
     if (needs_unicode_escape(cp)) {
         append_unicode_escape(out, cp);
     } else {
-        append_utf8(out, cp);
+        utf8::append(out, cp);
     }
 }
 
@@ -87,7 +69,7 @@ void append_quoted(std::string& out, std::string_view text) {
         } else {
             // One replacement character for each ill-formed sequence; a
             // sequence cut off by the end of the text is one as well.
-            append_utf8(out, U'\uFFFD');
+            utf8::append(out, U'\uFFFD');
             i += s.error_len > 0 ? s.error_len : bytes.size() - i;
         }
     }

@@ -2,6 +2,7 @@
 #include "upverify/signature.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "intake/lines.hpp"
 #include "intake/read_file.hpp"
@@ -15,6 +16,14 @@ namespace {
 constexpr std::size_t kSignatureLineBytes = 74;  // algorithm 2, key id 8, signature 64
 constexpr std::size_t kGlobalSignatureBytes = 64;
 constexpr std::string_view kTrustedCommentPrefix = "trusted comment: ";
+
+// A line that is there, decoded as a field of exactly `size` bytes.
+std::optional<std::vector<std::uint8_t>> field_of_size(std::optional<std::string_view> line, std::size_t size) {
+    if (!line) return std::nullopt;
+    auto field = decode_field(*line);
+    if (!field || field->size() != size) return std::nullopt;
+    return std::move(*field);
+}
 
 }  // namespace
 
@@ -35,18 +44,14 @@ std::expected<MinisignSignature, MinisignError> decode_signature(std::string_vie
     const auto untrusted_comment = lines.next();
     if (!untrusted_comment) return invalid;
 
-    const auto signature_line = lines.next();
-    if (!signature_line) return invalid;
-    const auto signature = decode_field(*signature_line);
-    if (!signature || signature->size() != kSignatureLineBytes) return invalid;
+    const auto signature = field_of_size(lines.next(), kSignatureLineBytes);
+    if (!signature) return invalid;
 
     const auto trusted_comment = lines.next();
     if (!trusted_comment) return invalid;
 
-    const auto global_line = lines.next();
-    if (!global_line) return invalid;
-    const auto global_signature = decode_field(*global_line);
-    if (!global_signature || global_signature->size() != kGlobalSignatureBytes) return invalid;
+    const auto global_signature = field_of_size(lines.next(), kGlobalSignatureBytes);
+    if (!global_signature) return invalid;
 
     if (!trusted_comment->starts_with(kTrustedCommentPrefix)) return invalid;
 

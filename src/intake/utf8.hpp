@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace upverify::utf8 {
 
@@ -29,5 +30,8 @@ struct Fault {
 
 // The first fault in `bytes`, or nothing when all of it is well-formed.
 std::optional<Fault> first_fault(std::span<const std::uint8_t> bytes) noexcept;
+
+// Appends the UTF-8 encoding of the code point `cp` (at most U+10FFFF).
+void append(std::string& out, char32_t cp);
 
 }  // namespace upverify::utf8

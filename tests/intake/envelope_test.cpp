@@ -1,6 +1,7 @@
 // The envelope decoder, the UTF-8 check, trimming and the field decoder.
 #include <gtest/gtest.h>
 
+#include "intake/utf8.hpp"
 #include "support/base64.hpp"
 #include "upverify/envelope.hpp"
 
@@ -11,16 +12,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string utf8_of(char32_t cp) {
     std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    utf8::append(s, cp);
     return s;
 }
 
