@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/escape.hpp"
+#include "cli/render.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {
@@ -36,6 +37,7 @@ std::string_view os_message(std::int32_t code, char (&buffer)[256]) {
 
 struct Renderer {
     std::string& out;
+    render::Spill* spill;
 
     void operator()(const Message& m) const { append_quoted(out, m.text); }
 
@@ -67,12 +69,14 @@ struct Renderer {
     }
 
     void operator()(const Utf8DecodeError& e) const {
-        // Up to three digits and a separator for each byte.
-        out.reserve(out.size() + 5 * e.bytes.size() + 96);
+        // Up to three digits and a separator for each byte, all at once
+        // unless the text goes out in pieces.
+        if (spill == nullptr) out.reserve(out.size() + 5 * e.bytes.size() + 96);
         out += "Utf8DecodeError { bytes: [";
         for (std::size_t i = 0; i < e.bytes.size(); ++i) {
             if (i > 0) out += ", ";
             append_number(out, std::uint64_t{e.bytes[i]});
+            if (spill != nullptr && out.size() >= render::kSpillAt) spill->take(out);
         }
         out += "], valid_up_to: ";
         append_number(out, e.valid_up_to);
@@ -127,9 +131,13 @@ struct Renderer {
 
 }  // namespace
 
+void render::render_into(std::string& out, const Failure& failure, Spill* spill) {
+    std::visit(Renderer{out, spill}, failure);
+}
+
 std::string render_failure(const Failure& failure) {
     std::string out;
-    std::visit(Renderer{out}, failure);
+    render::render_into(out, failure, nullptr);
     return out;
 }
 

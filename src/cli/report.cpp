@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/render.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {
@@ -16,27 +17,47 @@ namespace {
 // repeated and a partial write continued; any other failure, or a write that
 // takes nothing, ends the attempt without a word. A closed descriptor fails
 // with EBADF and so counts as written.
-void write_to_stderr(std::string_view text) noexcept {
+// Gives false when the attempt has ended.
+bool write_to_stderr(std::string_view text) noexcept {
     while (!text.empty()) {
         const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
+
+// The line goes out in pieces of at most a few tens of KiB; after a failed
+// write nothing more is tried.
+class ToStandardError final : public render::Spill {
+public:
+    void take(std::string& pending) override {
+        if (!stopped_) stopped_ = !write_to_stderr(pending);
+        started_ = true;
+        pending.clear();
+    }
+    bool started() const noexcept { return started_; }
+
+private:
+    bool stopped_ = false;
+    bool started_ = false;
+};
 
 }  // namespace
 
 int report_failure(const Failure& failure) noexcept {
+    ToStandardError out;
     try {
         std::string line = "Error: ";
-        line += render_failure(failure);
+        render::render_into(line, failure, &out);
         line += '\n';
-        write_to_stderr(line);
+        out.take(line);
     } catch (const std::bad_alloc&) {
-        // Too little memory to build the line: say so in the form a file
-        // buffer that cannot be had would take.
-        write_to_stderr("Error: Simple { kind: OutOfMemory }\n");
+        // Too little memory even for a piece of the line: say so in the form
+        // a file buffer that cannot be had would take, unless part of the
+        // line is out already.
+        if (!out.started()) write_to_stderr("Error: Simple { kind: OutOfMemory }\n");
     }
     return 1;
 }

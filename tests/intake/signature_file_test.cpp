@@ -54,6 +54,19 @@ TEST_F(SignatureFile, FaultsOfContent) {
     for (const auto& [content, rendering] : table) EXPECT_EQ(outcome_for_content(content), "Error: " + rendering + "\n");
 }
 
+TEST_F(SignatureFile, AMegabyteThatIsNotUtf8IsListedByteForByte) {
+    std::string bytes(1 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 97);
+    bytes[bytes.size() - 2] = '\xc3';  // a lead byte, then 0x00 where a continuation should be
+    std::string line = "Error: Utf8DecodeError { bytes: [";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += std::to_string(static_cast<unsigned char>(bytes[i]));
+    }
+    line += "], valid_up_to: " + std::to_string(bytes.size() - 2) + ", error_len: 1 }\n";
+    EXPECT_EQ(outcome_for_content(base64(bytes)), line);
+}
+
 TEST_F(SignatureFile, LineEndingsAndOuterWhiteSpaceDecodeAlike) {
     // The signature's bytes are zeros: decoding succeeds, verification refuses.
     for (const std::string& content : {base64(text), base64(signature_text(SignatureParts{}, "\r\n")),
