@@ -2,7 +2,6 @@
 // global signature over the signature and the trusted comment.
 #include <sodium.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "upverify/verify.hpp"

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "verify/ed25519/field.hpp"
 #include "verify/ed25519/invert.hpp"
@@ -84,41 +85,35 @@ UPVERIFY_INLINE constexpr CompletedPoint double_point(const ProjectivePoint& p) 
 
 // P + Q, by the unified addition formulas for a = -1 with k = 2d
 // ("add-2008-hwcd-3"): with A = (Y1-X1)(Y2-X2), B = (Y1+X1)(Y2+X2),
-// C = T1*2d*T2 and D = 2 Z1 Z2, P + Q = (B-A : B+A : D+C : D-C); 4 products.
-UPVERIFY_INLINE constexpr CompletedPoint add(const ExtendedPoint& p, const CachedPoint& q) {
-    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YminusX);
-    const Fe b = fe_mul(fe_add(p.Y, p.X), q.YplusX);
-    const Fe c = fe_mul(p.T, q.T2d);
-    const Fe zz = fe_mul(p.Z, q.Z);
-    const Fe d = fe_add(zz, zz);  // a sum
-    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_add(d, c), fe_sub_for_mul(d, c)};
+// C = T1*2d*T2 and D = 2 Z1 Z2, P + Q = (B-A : B+A : D+C : D-C); 4 products,
+// 3 for an affine Q, where Z2 = 1 and so D = 2 Z1. P - Q is the same with -Q,
+// whose Y+X and Y-X trade places and whose T changes sign.
+template <bool Subtract, typename Q>
+UPVERIFY_INLINE constexpr CompletedPoint add_or_subtract(const ExtendedPoint& p, const Q& q) {
+    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), Subtract ? q.YplusX : q.YminusX);
+    const Fe b = fe_mul(fe_add(p.Y, p.X), Subtract ? q.YminusX : q.YplusX);
+    Fe c, d;
+    if constexpr (std::is_same_v<Q, CachedPoint>) {
+        c = fe_mul(p.T, q.T2d);
+        const Fe zz = fe_mul(p.Z, q.Z);
+        d = fe_add(zz, zz);  // a sum
+    } else {
+        c = fe_mul(p.T, q.XY2d);
+        d = fe_add(p.Z, p.Z);
+    }
+    const Fe d_plus_c = fe_add(d, c);
+    const Fe d_minus_c = fe_sub_for_mul(d, c);
+    return {fe_sub_for_mul(b, a), fe_add(b, a), Subtract ? d_minus_c : d_plus_c, Subtract ? d_plus_c : d_minus_c};
 }
 
-// P - Q: the same with -Q, whose Y+X and Y-X trade places and whose T changes sign.
-UPVERIFY_INLINE constexpr CompletedPoint subtract(const ExtendedPoint& p, const CachedPoint& q) {
-    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YplusX);
-    const Fe b = fe_mul(fe_add(p.Y, p.X), q.YminusX);
-    const Fe c = fe_mul(p.T, q.T2d);
-    const Fe zz = fe_mul(p.Z, q.Z);
-    const Fe d = fe_add(zz, zz);
-    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_sub_for_mul(d, c), fe_add(d, c)};
+template <typename Q>
+UPVERIFY_INLINE constexpr CompletedPoint add(const ExtendedPoint& p, const Q& q) {
+    return add_or_subtract<false>(p, q);
 }
 
-// P + Q for an affine Q (Z2 = 1, so D = 2 Z1): 3 products.
-UPVERIFY_INLINE constexpr CompletedPoint add(const ExtendedPoint& p, const AffineNielsPoint& q) {
-    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YminusX);
-    const Fe b = fe_mul(fe_add(p.Y, p.X), q.YplusX);
-    const Fe c = fe_mul(p.T, q.XY2d);
-    const Fe d = fe_add(p.Z, p.Z);
-    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_add(d, c), fe_sub_for_mul(d, c)};
-}
-
-UPVERIFY_INLINE constexpr CompletedPoint subtract(const ExtendedPoint& p, const AffineNielsPoint& q) {
-    const Fe a = fe_mul(fe_sub_for_mul(p.Y, p.X), q.YplusX);
-    const Fe b = fe_mul(fe_add(p.Y, p.X), q.YminusX);
-    const Fe c = fe_mul(p.T, q.XY2d);
-    const Fe d = fe_add(p.Z, p.Z);
-    return {fe_sub_for_mul(b, a), fe_add(b, a), fe_sub_for_mul(d, c), fe_add(d, c)};
+template <typename Q>
+UPVERIFY_INLINE constexpr CompletedPoint subtract(const ExtendedPoint& p, const Q& q) {
+    return add_or_subtract<true>(p, q);
 }
 
 // ---- Encodings ------------------------------------------------------------------
