@@ -2,44 +2,30 @@
 // ends the run unchanged; a later step never runs after it.
 #include "upverify/run.hpp"
 
+#include <new>
+#include <string>
+
 #include "upverify/envelope.hpp"
 #include "upverify/public_key.hpp"
 #include "upverify/signature.hpp"
+#include "upverify/upverify.hpp"
 #include "upverify/verify.hpp"
 
 namespace upverify {
 
 namespace {
 
-struct Arguments {
-    const char* public_key;
-    const char* file;
-    const char* signature;
-};
-
 std::unexpected<Failure> fail(Failure failure) { return std::unexpected(std::move(failure)); }
 
-// Steps 1 and 2: positions 1 to 3, and no fourth, whatever it holds. Entries
-// are positional; one that begins with a hyphen is an ordinary argument.
-std::expected<Arguments, Failure> take_arguments(std::span<const char* const> command_line) {
-    // Entry 0, the program's name, is discarded (a command line may lack even that).
-    const auto positional = command_line.empty() ? command_line : command_line.subspan(1);
-    if (positional.size() < 1) return fail(Message{"missing public key"});
-    if (positional.size() < 2) return fail(Message{"missing file"});
-    if (positional.size() < 3) return fail(Message{"missing signature"});
-    if (positional.size() > 3) return fail(Message{"too many arguments"});
-    return Arguments{positional[0], positional[1], positional[2]};
-}
-
-}  // namespace
-
-std::expected<void, Failure> main(std::span<const char* const> command_line) {
-    // Steps 1, 2: the three arguments.
-    const auto arguments = take_arguments(command_line);
-    if (!arguments) return fail(arguments.error());
-
+// Steps 3 to 12 over a key argument and two sources: `signature_file` gives
+// the signature file text (step 6), `data_file` the data bytes (step 10). Each
+// source is asked once, at its step, so an input is never read before the
+// earlier steps have passed.
+template <class SignatureFile, class DataFile>
+std::expected<void, Failure> verify_steps(std::string_view key_argument, SignatureFile signature_file,
+                                          DataFile data_file) {
     // Steps 3, 4: the key argument, unwrapped, is the key text.
-    const auto key_text = unwrap_envelope(arguments->public_key);
+    const auto key_text = unwrap_envelope(key_argument);
     if (!key_text) return fail(key_text.error());
 
     // Step 5: the key line, a view into the key text, which lives until step 9.
@@ -47,7 +33,7 @@ std::expected<void, Failure> main(std::span<const char* const> command_line) {
     if (!key_line) return fail(Message{"configured updater public key is invalid"});
 
     // Step 6: the signature file, whole, as text.
-    auto signature_file_text = read_signature_file(arguments->signature);
+    auto signature_file_text = signature_file();
     if (!signature_file_text) return fail(signature_file_text.error());
 
     // Steps 7, 8: the signature file text, unwrapped, is the signature text.
@@ -60,7 +46,7 @@ std::expected<void, Failure> main(std::span<const char* const> command_line) {
     if (!public_key) return fail(public_key.error());
 
     // Step 10: the data file, whole, as bytes.
-    const auto data = read_data_file(arguments->file);
+    const auto data = data_file();
     if (!data) return fail(data.error());
 
     // Step 11: the signature text decoded.
@@ -71,6 +57,71 @@ std::expected<void, Failure> main(std::span<const char* const> command_line) {
     const auto verdict = check_signature(*public_key, data->bytes(), *signature, false);
     if (!verdict) return fail(verdict.error());
     return {};
+}
+
+// The steps, with memory running out for the run's own values (the texts,
+// the decoded fields) reported as the out-of-memory failure rather than thrown.
+template <class SignatureFile, class DataFile>
+std::expected<void, Failure> verify(std::string_view key_argument, SignatureFile signature_file,
+                                    DataFile data_file) noexcept {
+    try {
+        return verify_steps(key_argument, signature_file, data_file);
+    } catch (const std::bad_alloc&) {
+        return fail(FileError{FileError::KindOnly{ErrorKind::OutOfMemory}});
+    }
+}
+
+// Data already in memory, in the shape of a read data file.
+struct HeldData {
+    std::span<const std::uint8_t> held;
+    std::span<const std::uint8_t> bytes() const noexcept { return held; }
+};
+
+bool holds_zero(std::string_view path) noexcept { return path.find('\0') != std::string_view::npos; }
+
+template <class T>
+std::expected<T, FileError> zero_in_path() {
+    return std::unexpected(
+        FileError{FileError::KindAndMessage{ErrorKind::InvalidInput, "file name contained an unexpected NUL byte"}});
+}
+
+}  // namespace
+
+std::expected<void, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
+                                          std::string_view signature_path) {
+    // The paths go to the OS zero-terminated. A path holding a zero byte
+    // would name a different file there, so it is refused at its step.
+    return verify(
+        key_argument,
+        [&] {
+            return holds_zero(signature_path) ? zero_in_path<std::string>()
+                                              : read_signature_file(std::string(signature_path).c_str());
+        },
+        [&] { return holds_zero(data_path) ? zero_in_path<ByteBuffer>() : read_data_file(std::string(data_path).c_str()); });
+}
+
+std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
+                                            std::string_view signature_file_text) {
+    return verify(
+        key_argument,
+        [&] {
+            return upverify::signature_file_text(
+                {reinterpret_cast<const std::uint8_t*>(signature_file_text.data()), signature_file_text.size()});
+        },
+        [&] { return std::expected<HeldData, FileError>(HeldData{data}); });
+}
+
+std::expected<void, Failure> main(std::span<const char* const> command_line) {
+    // Steps 1 and 2: positions 1 to 3, and no fourth, whatever it holds.
+    // Entries are positional; one that begins with a hyphen is an ordinary
+    // argument. Entry 0, the program's name, is discarded (a command line may
+    // lack even that).
+    const auto positional = command_line.empty() ? command_line : command_line.subspan(1);
+    if (positional.size() < 1) return fail(Message{"missing public key"});
+    if (positional.size() < 2) return fail(Message{"missing file"});
+    if (positional.size() < 3) return fail(Message{"missing signature"});
+    if (positional.size() > 3) return fail(Message{"too many arguments"});
+    return verify_files(positional[0], positional[1], positional[2]);
 }
 
 }  // namespace upverify

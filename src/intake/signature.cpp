@@ -27,14 +27,17 @@ std::optional<std::vector<std::uint8_t>> field_of_size(std::optional<std::string
 
 }  // namespace
 
+std::expected<std::string, FileError> signature_file_text(std::span<const std::uint8_t> content) {
+    if (utf8::first_fault(content)) {
+        return std::unexpected(FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}});
+    }
+    return std::string(content.begin(), content.end());
+}
+
 std::expected<std::string, FileError> read_signature_file(const char* path) {
     auto content = read_file(path);
     if (!content) return std::unexpected(std::move(content.error()));
-    if (utf8::first_fault(content->bytes())) {
-        return std::unexpected(FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}});
-    }
-    const auto bytes = content->bytes();
-    return std::string(bytes.begin(), bytes.end());
+    return signature_file_text(content->bytes());
 }
 
 std::expected<MinisignSignature, MinisignError> decode_signature(std::string_view text) {
