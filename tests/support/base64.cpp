@@ -1,5 +1,7 @@
 #include "support/base64.hpp"
 
+#include <stdexcept>
+
 namespace upverify::test {
 
 std::string base64(std::span<const std::uint8_t> bytes) {
@@ -20,6 +22,36 @@ std::string base64(std::span<const std::uint8_t> bytes) {
         out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         out += '=';
     }
+    return out;
+}
+
+namespace {
+
+[[noreturn]] void not_canonical(std::string_view text) {
+    throw std::runtime_error("not canonical Base64: \"" + std::string(text) + "\"");
+}
+
+}  // namespace
+
+std::string from_base64(std::string_view text) {
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0) not_canonical(text);
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
+    std::string out;
+    std::uint32_t bits = 0;  // the `count` bits not yet given out
+    unsigned count = 0;
+    for (const char c : text.substr(0, text.size() - padding)) {
+        const std::size_t value = kAlphabet.find(c);
+        if (value == std::string_view::npos) not_canonical(text);
+        bits = bits << 6 | static_cast<std::uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>(bits >> count);
+            bits &= (1u << count) - 1;
+        }
+    }
+    if (bits != 0) not_canonical(text);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "support/vectors.hpp"
 
 #include "intake/utf8.hpp"
+#include "support/base64.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -220,6 +221,20 @@ WycheproofResult result_of(const std::string& text, long long tc_id) {
     fail("Wycheproof tcId " + std::to_string(tc_id) + ": result \"" + text + "\" is neither valid nor invalid");
 }
 
+// ---- command-line cases ----------------------------------------------------------
+
+constexpr std::string_view kCliFormat = "upverify-cli-vectors/1";
+constexpr std::string_view kCliDirectory = "{dir}";
+
+// Throws when `object` has a member not in `allowed`.
+void only_members(const JsonValue& object, std::initializer_list<std::string_view> allowed, const std::string& where) {
+    for (const JsonMember& m : object.as_object()) {
+        if (std::find(allowed.begin(), allowed.end(), m.name) == allowed.end()) {
+            fail(where + ": unknown member \"" + m.name + "\"");
+        }
+    }
+}
+
 // ---- speccheck ------------------------------------------------------------------
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -279,6 +294,11 @@ const JsonValue& JsonValue::member(std::string_view name) const {
 const std::string& JsonValue::as_string() const {
     if (const auto* s = std::get_if<std::string>(&value)) return *s;
     fail("JSON value is not a string");
+}
+
+bool JsonValue::as_bool() const {
+    if (const auto* b = std::get_if<bool>(&value)) return *b;
+    fail("JSON value is not true or false");
 }
 
 const JsonValue::Array& JsonValue::as_array() const {
@@ -370,5 +390,80 @@ std::vector<SpeccheckCase> parse_speccheck_cases(std::string_view text) {
 }
 
 std::vector<SpeccheckCase> load_speccheck_cases() { return parse_speccheck_cases(read_vector_file("speccheck_cases.txt")); }
+
+std::vector<std::string> CliCase::arguments_in(std::string_view directory) const {
+    std::vector<std::string> out;
+    for (const Argument& argument : arguments) {
+        std::string value = argument.value;
+        if (argument.in_directory) {
+            for (std::size_t at = value.find(kCliDirectory); at != std::string::npos;
+                 at = value.find(kCliDirectory, at + directory.size())) {
+                value.replace(at, kCliDirectory.size(), directory);
+            }
+        }
+        out.push_back(std::move(value));
+    }
+    return out;
+}
+
+std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
+    const JsonValue root = parse_json(json_text);
+    only_members(root, {"format", "description", "cases"}, "cli.json");
+    const std::string& format = root.member("format").as_string();
+    if (format != kCliFormat) fail("cli.json: format \"" + format + "\", not \"" + std::string(kCliFormat) + "\"");
+    std::vector<CliCase> cases;
+    std::set<std::string> ids;
+    for (const JsonValue& entry : root.member("cases").as_array()) {
+        CliCase c;
+        c.id = entry.member("id").as_string();
+        const std::string where = "cli.json case \"" + c.id + "\"";
+        if (c.id.empty() || !std::all_of(c.id.begin(), c.id.end(), [](char ch) {
+                return is_digit(ch) || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
+            })) {
+            fail(where + ": an id of letters, digits and underscores expected");
+        }
+        if (!ids.insert(c.id).second) fail(where + ": id repeated");
+        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr"}, where);
+        c.description = entry.member("description").as_string();
+        for (const JsonMember& file : entry.member("files").as_object()) {
+            const std::string file_where = where + ", file \"" + file.name + "\"";
+            if (file.name.empty() || file.name == "." || file.name == ".." ||
+                file.name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
+                fail(file_where + ": not a name within one directory");
+            }
+            const JsonValue::Object& kind = file.value.as_object();
+            if (kind.size() != 1) fail(file_where + ": one of text, base64 and directory expected");
+            CliCase::File made{file.name, false, {}};
+            if (kind[0].name == "text") {
+                made.content = kind[0].value.as_string();
+            } else if (kind[0].name == "base64") {
+                made.content = from_base64(kind[0].value.as_string());
+            } else if (kind[0].name == "directory" && kind[0].value.as_bool()) {
+                made.directory = true;
+            } else {
+                fail(file_where + ": one of text, base64 and directory: true expected");
+            }
+            c.files.push_back(std::move(made));
+        }
+        for (const JsonValue& argument : entry.member("arguments").as_array()) {
+            if (const auto* text = std::get_if<std::string>(&argument.value)) {
+                c.arguments.push_back({*text, true});
+            } else {
+                only_members(argument, {"base64"}, where + ", an argument");
+                c.arguments.push_back({from_base64(argument.member("base64").as_string()), false});
+            }
+            if (c.arguments.back().value.find('\0') != std::string::npos) fail(where + ": an argument holds a zero byte");
+        }
+        const long long exit_status = entry.member("exit_status").as_integer();
+        if (exit_status < 0 || exit_status > 255) fail(where + ": exit status out of range");
+        c.exit_status = static_cast<int>(exit_status);
+        c.standard_error = entry.member("stderr").as_string();
+        cases.push_back(std::move(c));
+    }
+    if (cases.empty()) fail("cli.json: no cases");
+    return cases;
+}
+
+std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json")); }
 
 }  // namespace upverify::test

@@ -1,6 +1,6 @@
-// Loaders for the public Ed25519 test vectors kept in tests/vectors: the
-// Wycheproof EdDSA verification file (JSON) and the ed25519-speccheck edge
-// cases (text), plus the hex helpers they need. Every loader throws
+// Loaders for the test vectors kept in tests/vectors: the Wycheproof EdDSA
+// verification file (JSON), the ed25519-speccheck edge cases (text), our own
+// command-line cases (cli.json), plus the hex helpers they need. Every loader throws
 // std::runtime_error, saying where, on anything it does not expect, so a
 // damaged or replaced file fails the tests loudly instead of shrinking them.
 #pragma once
@@ -41,6 +41,7 @@ struct JsonValue {
     // Each throws when the value is not of the kind asked for.
     const JsonValue& member(std::string_view name) const;  // of an object; throws when absent
     const std::string& as_string() const;
+    bool as_bool() const;
     const Array& as_array() const;
     const Object& as_object() const;
     long long as_integer() const;  // a whole number within long long
@@ -97,5 +98,37 @@ struct SpeccheckCase {
 // CRLF; the last line may lack one.
 std::vector<SpeccheckCase> parse_speccheck_cases(std::string_view text);
 std::vector<SpeccheckCase> load_speccheck_cases();
+
+// ---- command-line cases (cli.json) ---------------------------------------------------
+
+// What the command is run with, and what it must do.
+struct CliCase {
+    struct File {
+        std::string name;     // one path component inside the case's directory
+        bool directory = false;
+        std::string content;  // the bytes of a file
+    };
+    struct Argument {
+        std::string value;
+        bool in_directory = false;  // "{dir}" in `value` stands for the case's directory
+    };
+
+    std::string id;  // letters, digits and underscores
+    std::string description;
+    std::vector<File> files;  // to make, in this order
+    std::vector<Argument> arguments;
+    int exit_status = 0;
+    std::string standard_error;  // exactly, all of it
+
+    // The arguments with "{dir}" replaced by `directory`.
+    std::vector<std::string> arguments_in(std::string_view directory) const;
+};
+
+// The cases of a cli.json text, in file order. Throws on an unknown format
+// or member, a repeated id, a file entry that is not exactly one of text,
+// base64 and directory, or Base64 that is not canonical.
+std::vector<CliCase> parse_cli_cases(std::string_view json_text);
+// The copy in the vectors directory.
+std::vector<CliCase> load_cli_cases();
 
 }  // namespace upverify::test

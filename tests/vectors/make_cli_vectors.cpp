@@ -1,0 +1,436 @@
+// Writes cli.json: the behaviours of the command that a table of inputs and
+// outcomes can hold, as concrete bytes, so that any implementation can be
+// run over the same cases (tests/vectors/README.md describes the format).
+// Keys come from fixed seeds and Ed25519 signing is deterministic: the same
+// file every time. The expected lines are stated here, never taken from a run.
+//
+//   build/<preset>/upverify-make-cli-vectors tests/vectors/cli.json
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/base64.hpp"
+#include "support/minisign.hpp"
+#include "support/signer.hpp"
+
+namespace {
+
+using namespace upverify::test;
+using namespace std::string_literals;
+
+// ---- cases ------------------------------------------------------------------------
+
+struct File {
+    std::string name;
+    std::optional<std::string> content;  // none: a directory
+};
+
+struct Case {
+    std::string id;
+    std::string description;
+    std::vector<File> files;
+    std::vector<std::string> arguments;  // "{dir}" stands for the case's directory
+    int exit_status = 1;
+    std::string standard_error;
+};
+
+std::vector<Case> cases;
+
+void fails(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments,
+           std::string line) {
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line)});
+}
+
+void passes(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments) {
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, ""});
+}
+
+std::string in_dir(std::string_view name) { return "{dir}/" + std::string(name); }
+File directory(std::string name) { return {std::move(name), std::nullopt}; }
+
+std::string message(std::string_view text) { return "Error: \"" + std::string(text) + "\"\n"; }
+std::string error(std::string_view rendering) { return "Error: " + std::string(rendering) + "\n"; }
+
+const std::string kNotFound = error(R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })");
+const std::string kIsADirectory = error(R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })");
+const std::string kNotADirectory = error(R"(Os { code: 20, kind: NotADirectory, message: "Not a directory" })");
+
+// ---- inputs -------------------------------------------------------------------------
+
+// A well-formed key line of the zero key, and a well-formed signature text of
+// zero signatures: both decode, and the signature does not verify.
+const std::string kZeroKey = base64(key_text(KeyParts{}));
+const std::string kZeroSignatureText = signature_text(SignatureParts{});
+const File kTheUpdate{"update.bin", "the update"};
+const File kZeroSignatureFile{"zero.sig", base64(kZeroSignatureText) + "\n"};
+// A key text whose key line does not decode, and a signature text of one line.
+const std::string kBadKeyLine = base64("untrusted comment: x\nRWbad\n");
+const File kOneLineSignatureFile{"one-line.sig", base64("untrusted comment: only one line\n")};
+
+// Data that is no text, signed for real: by `key`, whose key argument the
+// cases pass, or by `other`, whose key id differs.
+const char* const kComment = "trusted comment: timestamp:1767052800\tfile:update.bin\thashed";
+const std::string kPayload = "update payload \x00\xff bytes as they are\n"s;
+
+struct Signed {
+    TestKeyPair key = TestKeyPair::from_byte(0x11);
+    TestKeyPair other = TestKeyPair::from_byte(0x22);
+    std::string key_argument = base64(key_text(key.key_parts()));
+    File data{"update.bin", kPayload};
+
+    SignatureParts good() const { return sign_minisign(key, bytes_of(kPayload), kComment); }
+    static File signature_file(const SignatureParts& parts, std::string_view eol = "\n") {
+        return {"update.bin.sig", base64(signature_text(parts, eol)) + "\n"};
+    }
+};
+
+// ---- the cases, by the step that decides them ---------------------------------------
+
+void argument_cases() {
+    fails("arguments_none", "No arguments.", {}, {}, message("missing public key"));
+    fails("arguments_key_only", "One argument, whatever it holds.", {}, {"not base64!"}, message("missing file"));
+    fails("arguments_empty_key_only", "One argument, the empty text: an empty argument is present.", {}, {""},
+          message("missing file"));
+    fails("arguments_option_like_key_only", "One argument that looks like an option: it is the key argument.", {},
+          {"--help"}, message("missing file"));
+    fails("arguments_key_and_file", "Two arguments: nothing is decoded or opened.", {}, {"k", "/no/such/file"},
+          message("missing signature"));
+    fails("arguments_two_empty", "Two empty arguments.", {}, {"", ""}, message("missing signature"));
+    fails("arguments_empty_fourth", "A fourth argument, the empty text.", {}, {"k", "f", "s", ""},
+          message("too many arguments"));
+    fails("arguments_fourth_option", "A fourth argument that looks like an option.", {}, {"-", "-", "-", "-v"},
+          message("too many arguments"));
+    fails("arguments_five", "Five arguments.", {}, {"k", "f", "s", "x", "y"}, message("too many arguments"));
+
+    const Signed s;
+    fails("arguments_fourth_after_valid_inputs",
+          "A fourth argument after a key, data file and signature file that verify.",
+          {s.data, Signed::signature_file(s.good())},
+          {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig"), ""}, message("too many arguments"));
+    fails("arguments_fourth_after_bad_key", "A fourth argument after a key that is no Base64 and missing files.", {},
+          {"!!!!", in_dir("missing"), in_dir("missing"), "x"}, message("too many arguments"));
+}
+
+void key_argument_cases() {
+    // The files do not exist: the key argument's faults come first.
+    const auto with_key = [](std::string id, std::string description, std::string key, std::string line) {
+        fails(std::move(id), std::move(description), {}, {std::move(key), "/no/such/file", "/no/such/signature"},
+              std::move(line));
+    };
+    with_key("key_padding_alone", "A key argument of one padding symbol.", "=", error("InvalidByte(0, 61)"));
+    with_key("key_offset_after_leading_blanks", "Offsets count from the first byte after the trimmed white space.",
+             "  =", error("InvalidByte(0, 61)"));
+    with_key("key_offset_after_unicode_white_space",
+             "No-break space and ideographic space are trimmed too; offsets count bytes.",
+             "\xc2\xa0\xe3\x80\x80QUJD=\n", error("InvalidByte(4, 61)"));
+    with_key("key_hyphen", "A key argument that looks like an option is still the key.", "-",
+             error("InvalidByte(0, 45)"));
+    with_key("key_invalid_length", "Five symbols.", "QUJDQ", error("InvalidLength(5)"));
+    with_key("key_invalid_last_symbol", "A last symbol with bits beyond the data.", "QR==",
+             error("InvalidLastSymbol(1, 82)"));
+    with_key("key_missing_padding", "Three symbols without their padding.", "QUJ", error("InvalidPadding"));
+    with_key("key_byte_not_utf8", "A key argument byte that is not UTF-8 is no Base64 symbol.", "\xff",
+             error("InvalidByte(0, 255)"));
+    with_key("key_text_not_utf8", "The decoded key text is not UTF-8.", base64("a\xc3("),
+             error("Utf8DecodeError { bytes: [97, 195, 40], valid_up_to: 1, error_len: 1 }"));
+
+    fails("key_not_base64_before_signature_file", "A key argument that is no Base64, and a missing signature file.",
+          {kTheUpdate}, {"!!!!", in_dir("update.bin"), in_dir("missing")}, error("InvalidByte(0, 33)"));
+    fails("key_without_key_line_before_signature_file",
+          "A key text without a key line, and a missing signature file.", {kTheUpdate},
+          {base64("untrusted comment: nothing else\n"), in_dir("update.bin"), in_dir("missing")},
+          message("configured updater public key is invalid"));
+    fails("key_empty", "Three empty arguments: the empty key text holds no key line.", {}, {"", "", ""},
+          message("configured updater public key is invalid"));
+    fails("key_line_before_data_file", "A key line that does not decode, and a missing data file.",
+          {kZeroSignatureFile}, {kBadKeyLine, in_dir("missing"), in_dir("zero.sig")}, error("InvalidEncoding"));
+    fails("key_white_space_around", "White space around the key argument changes nothing.",
+          {kTheUpdate, kZeroSignatureFile},
+          {" \t" + kZeroKey + "\n\xc2\xa0", in_dir("update.bin"), in_dir("zero.sig")}, error("InvalidSignature"));
+}
+
+void signature_file_cases() {
+    const std::string wrapped = base64(kZeroSignatureText);
+    const auto with_signature_path = [](std::string id, std::string description, std::vector<File> files,
+                                        std::string path, std::string line) {
+        files.insert(files.begin(), kTheUpdate);
+        fails(std::move(id), std::move(description), std::move(files), {kZeroKey, in_dir("update.bin"), std::move(path)},
+              std::move(line));
+    };
+    with_signature_path("signature_file_missing", "The signature file does not exist.", {}, in_dir("missing.sig"),
+                        kNotFound);
+    with_signature_path("signature_file_empty_path", "The signature file path is the empty text.", {}, "", kNotFound);
+    with_signature_path("signature_file_directory", "The signature file is a directory.", {directory("a.sig")},
+                        in_dir("a.sig"), kIsADirectory);
+    with_signature_path("signature_file_below_a_file", "The signature file path goes on below a file.",
+                        {{"file", "x"}}, in_dir("file/below"), kNotADirectory);
+
+    const auto with_content = [](std::string id, std::string description, std::string content, std::string line) {
+        fails(std::move(id), std::move(description), {kTheUpdate, {"update.bin.sig", std::move(content)}},
+              {kZeroKey, in_dir("update.bin"), in_dir("update.bin.sig")}, std::move(line));
+    };
+    with_content("signature_file_not_utf8", "The signature file is not UTF-8: reading fails before any Base64.",
+                 wrapped + "\xff",
+                 error(R"(Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" })"));
+    with_content("signature_file_byte_order_mark", "A byte-order mark is not removed.", "\xef\xbb\xbf" + wrapped,
+                 error("InvalidByte(0, 239)"));
+    with_content("signature_file_not_wrapped", "The signature text itself, not its Base64.", kZeroSignatureText,
+                 error("InvalidByte(9, 32)"));
+    with_content("signature_file_wrapped_lines", "Base64 broken into lines of 76 symbols.",
+                 wrapped.substr(0, 76) + "\n" + wrapped.substr(76), error("InvalidByte(76, 10)"));
+    with_content("signature_text_not_utf8", "The decoded signature text is not UTF-8.", base64("\xc3\x28"),
+                 error("Utf8DecodeError { bytes: [195, 40], valid_up_to: 0, error_len: 1 }"));
+    with_content("signature_text_empty", "An empty signature file: the empty text has no line.", "",
+                 error("InvalidEncoding"));
+    with_content("signature_text_white_space_only", "A signature file of white space alone.", "\n \r\n",
+                 error("InvalidEncoding"));
+
+    // The zero signatures decode, and then do not verify.
+    with_content("signature_file_without_line_feed", "A signature file without a final line feed.", wrapped,
+                 error("InvalidSignature"));
+    with_content("signature_text_crlf", "A signature text with CRLF line endings.",
+                 base64(signature_text(SignatureParts{}, "\r\n")), error("InvalidSignature"));
+    with_content("signature_file_outer_white_space", "White space around the signature file's Base64.",
+                 "\r\n  " + wrapped + "\r\n\r\n", error("InvalidSignature"));
+
+    fails("signature_file_before_key_line", "A key line that does not decode, and a missing signature file.",
+          {kTheUpdate}, {kBadKeyLine, in_dir("update.bin"), in_dir("missing")}, kNotFound);
+    fails("signature_file_base64_before_key_line",
+          "A key line that does not decode, and a signature file that is no Base64.",
+          {kTheUpdate, {"plain.sig", "not base64\n"}}, {kBadKeyLine, in_dir("update.bin"), in_dir("plain.sig")},
+          error("InvalidByte(3, 32)"));
+    fails("signature_text_one_line", "A signature text of one line.", {kTheUpdate, kOneLineSignatureFile},
+          {kZeroKey, in_dir("update.bin"), in_dir("one-line.sig")}, error("InvalidEncoding"));
+
+    const Signed s;
+    SignatureParts unknown = sign_minisign(s.other, bytes_of(kPayload), kComment);
+    unknown.algorithm = {'E', 'E'};
+    fails("signature_text_before_key_id",
+          "An unknown algorithm under another key id: decoding refuses it before the key ids are compared.",
+          {s.data, Signed::signature_file(unknown)}, {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig")},
+          error("UnsupportedAlgorithm"));
+}
+
+void data_file_cases() {
+    const Signed s;
+    const File signature = Signed::signature_file(s.good());
+    const auto with_data_path = [&](std::string id, std::string description, std::vector<File> files,
+                                    std::string path, std::string line) {
+        files.push_back(signature);
+        fails(std::move(id), std::move(description), std::move(files),
+              {s.key_argument, std::move(path), in_dir(signature.name)}, std::move(line));
+    };
+    with_data_path("data_file_directory", "The data file is a directory.", {directory("update.d")}, in_dir("update.d"),
+                   kIsADirectory);
+    with_data_path("data_file_missing", "The data file does not exist.", {}, in_dir("missing.bin"), kNotFound);
+    with_data_path("data_file_empty_path", "The data file path is the empty text.", {}, "", kNotFound);
+
+    fails("data_file_before_key_id", "A signature under another key id, and a missing data file.",
+          {Signed::signature_file(sign_minisign(s.other, bytes_of(kPayload), kComment))},
+          {s.key_argument, in_dir("missing.bin"), in_dir("update.bin.sig")}, kNotFound);
+    fails("data_file_before_one_line_signature_text", "A signature text of one line, and a missing data file.",
+          {kOneLineSignatureFile}, {kZeroKey, in_dir("missing"), in_dir("one-line.sig")}, kNotFound);
+    fails("data_file_before_short_signature_text", "A signature text of two short lines, and a missing data file.",
+          {{"short.sig", base64("untrusted comment\nRUQ=\n")}},
+          {s.key_argument, in_dir("missing.bin"), in_dir("short.sig")}, kNotFound);
+    fails("data_file_blank_after_path", "A blank at the end of a path names another file.",
+          {kTheUpdate, kZeroSignatureFile}, {kZeroKey, in_dir("update.bin "), in_dir("zero.sig")}, kNotFound);
+}
+
+void verification_cases() {
+    const Signed s;
+    const auto with_signature = [&](std::string id, std::string description, const SignatureParts& parts,
+                                    std::string line) {
+        fails(std::move(id), std::move(description), {s.data, Signed::signature_file(parts)},
+              {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig")}, std::move(line));
+    };
+
+    fails("verify_zero_signatures", "Every input well formed; the signatures are zeros and do not verify.",
+          {kTheUpdate, kZeroSignatureFile}, {kZeroKey, in_dir("update.bin"), in_dir("zero.sig")},
+          error("InvalidSignature"));
+    fails("verify_data_changed", "One bit of the data file changed.",
+          {{"update.bin", "Update payload \x00\xff bytes as they are\n"s}, Signed::signature_file(s.good())},
+          {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig")}, error("InvalidSignature"));
+    SignatureParts changed_comment = s.good();
+    changed_comment.trusted_comment.back() ^= 1;
+    with_signature("verify_trusted_comment_changed", "One bit of the trusted comment changed.", changed_comment,
+                   error("InvalidSignature"));
+    SignatureParts swapped = s.good();
+    std::swap(swapped.signature, swapped.global_signature);
+    with_signature("verify_signatures_swapped", "The signature and the global signature swapped.", swapped,
+                   error("InvalidSignature"));
+    with_signature("verify_other_key_id", "A valid signature by another key.",
+                   sign_minisign(s.other, bytes_of(kPayload), kComment), error("UnexpectedKeyId"));
+    with_signature("verify_other_key_id_legacy", "A legacy signature by another key: the key id is compared first.",
+                   sign_minisign(s.other, bytes_of(kPayload), kComment, false), error("UnexpectedKeyId"));
+    with_signature("verify_legacy_signature", "A valid legacy signature of the data itself is refused.",
+                   sign_minisign(s.key, bytes_of(kPayload), kComment, false), error("UnexpectedAlgorithm"));
+}
+
+void valid_cases() {
+    const Signed s;
+    const std::vector<std::string> arguments = {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig")};
+    passes("valid", "A valid prehashed signature: silent success.", {s.data, Signed::signature_file(s.good())},
+           arguments);
+    passes("valid_crlf_signature_text", "A signature text with CRLF line endings.",
+           {s.data, Signed::signature_file(s.good(), "\r\n")}, arguments);
+    passes("valid_white_space_around_envelopes",
+           "A CRLF key text, and white space around the key argument and the signature file's Base64.",
+           {s.data, {"spaced.sig", "\r\n\t" + base64(signature_text(s.good())) + "\r\n\r\n"}},
+           {"\n " + base64(key_text(s.key.key_parts(), "\r\n")) + " \n", in_dir("update.bin"), in_dir("spaced.sig")});
+    passes("valid_fifth_line_ignored", "A fifth line and anything after it are ignored.",
+           {s.data, {"five.sig", base64(signature_text(s.good()) + "anything\n\nelse")}},
+           {s.key_argument, in_dir("update.bin"), in_dir("five.sig")});
+    passes("valid_empty_data_file", "An empty data file.",
+           {{"empty.bin", ""}, {"empty.sig", base64(signature_text(sign_minisign(s.key, {}, kComment)))}},
+           {s.key_argument, in_dir("empty.bin"), in_dir("empty.sig")});
+    passes("valid_empty_trusted_comment", "A trusted comment that is the prefix alone.",
+           {s.data, Signed::signature_file(sign_minisign(s.key, bytes_of(kPayload), "trusted comment: "))}, arguments);
+}
+
+// ---- JSON -------------------------------------------------------------------------
+
+// The length of the UTF-8 sequence that `lead` begins, or 0 when it begins none.
+std::size_t sequence_length(std::uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// The code points of strict UTF-8, or none.
+std::optional<std::u32string> code_points(std::string_view text) {
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // by length: no overlong forms
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = sequence_length(lead);
+        if (length == 0 || text.size() - i < length) return std::nullopt;
+        char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            cp = cp << 6 | (next & 0x3Fu);
+        }
+        if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+        out += cp;
+        i += length;
+    }
+    return out;
+}
+
+// A JSON string of UTF-8 text in ASCII alone: everything else as \u escapes.
+std::string quoted(std::string_view text) {
+    const std::optional<std::u32string> cps = code_points(text);
+    if (!cps) throw std::runtime_error("not UTF-8, cannot be a JSON string");
+    std::string out = "\"";
+    const auto unit = [&](char32_t u) {  // one UTF-16 code unit
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += "0123456789abcdef"[(u >> shift) & 0xF];
+    };
+    for (const char32_t cp : *cps) {
+        switch (cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (cp >= 0x20 && cp < 0x7F) {
+                    out += static_cast<char>(cp);
+                } else if (cp < 0x10000) {
+                    unit(cp);
+                } else {
+                    unit(0xD800 + ((cp - 0x10000) >> 10));
+                    unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// Bytes are written as text when they are UTF-8 without a zero byte, else in Base64.
+bool as_text(std::string_view bytes) { return code_points(bytes) && bytes.find('\0') == std::string_view::npos; }
+std::string base64_value(std::string_view bytes) { return "{\"base64\": " + quoted(base64(bytes)) + "}"; }
+
+std::string argument_value(std::string_view argument) {
+    return as_text(argument) ? quoted(argument) : base64_value(argument);
+}
+
+std::string file_value(const File& file) {
+    if (!file.content) return "{\"directory\": true}";
+    return as_text(*file.content) ? "{\"text\": " + quoted(*file.content) + "}" : base64_value(*file.content);
+}
+
+constexpr const char* kDescription =
+    "Cases for the command upverify KEY FILE SIG. For each case: make an empty directory, create the files in it "
+    "(text: the UTF-8 bytes of the string; base64: the decoded bytes; directory: an empty directory), run the "
+    "command with the arguments after the program name (a string: its UTF-8 bytes with every {dir} replaced by the "
+    "directory's absolute path; base64: the decoded bytes, as they are), and compare: the exit status, everything "
+    "written to standard error with stderr byte for byte, and standard output, which must stay empty. Os lines "
+    "carry Linux error numbers and the GNU C library's messages.";
+
+std::string json() {
+    std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + quoted(kDescription) +
+                      ",\n  \"cases\": [";
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        if (!ids.insert(c.id).second) throw std::runtime_error("id repeated: " + c.id);
+        out += i == 0 ? "\n" : ",\n";
+        out += "    {\n      \"id\": " + quoted(c.id) + ",\n      \"description\": " + quoted(c.description) +
+               ",\n      \"files\": {";
+        for (std::size_t f = 0; f < c.files.size(); ++f) {
+            out += f == 0 ? "\n" : ",\n";
+            out += "        " + quoted(c.files[f].name) + ": " + file_value(c.files[f]);
+        }
+        out += c.files.empty() ? "},\n" : "\n      },\n";
+        out += "      \"arguments\": [";
+        for (std::size_t a = 0; a < c.arguments.size(); ++a) {
+            if (c.arguments[a].find('\0') != std::string::npos) {
+                throw std::runtime_error(c.id + ": a zero byte in an argument");
+            }
+            out += a == 0 ? "\n" : ",\n";
+            out += "        " + argument_value(c.arguments[a]);
+        }
+        out += c.arguments.empty() ? "],\n" : "\n      ],\n";
+        out += "      \"exit_status\": " + std::to_string(c.exit_status) + ",\n      \"stderr\": " +
+               quoted(c.standard_error) + "\n    }";
+    }
+    return out + "\n  ]\n}\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_cli_vectors FILE\n");
+        return 2;
+    }
+    try {
+        argument_cases();
+        key_argument_cases();
+        signature_file_cases();
+        data_file_cases();
+        verification_cases();
+        valid_cases();
+        const std::string text = json();
+        std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "make_cli_vectors: cannot write %s\n", argv[1]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_cli_vectors: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
