@@ -1,5 +1,6 @@
 // The whole command as a user runs it: a key, a data file and its signature.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/base64.hpp"
 #include "support/files.hpp"
@@ -87,6 +88,19 @@ TEST_F(Verify, TheDataFile) {
                    R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })");
     expect_failure(run_upverify({key_argument, "", sig}),
                    R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })");
+    expect_failure(run_upverify({key_argument, data + "/below", sig}),
+                   R"(Os { code: 20, kind: NotADirectory, message: "Not a directory" })");
+    // Too long as a whole (it would name the data file), and in one name.
+    std::string long_path = dir.path();
+    while (long_path.size() <= 4096) long_path += "/.";
+    expect_failure(run_upverify({key_argument, long_path + "/update.bin", sig}),
+                   R"(Os { code: 36, kind: InvalidFilename, message: "File name too long" })");
+    expect_failure(run_upverify({key_argument, dir.path() + "/" + std::string(256, 'n'), sig}),
+                   R"(Os { code: 36, kind: InvalidFilename, message: "File name too long" })");
+    const std::string loop = dir.path() + "/loop";
+    ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
+    expect_failure(run_upverify({key_argument, loop, sig}),
+                   R"(Os { code: 40, kind: FilesystemLoop, message: "Too many levels of symbolic links" })");
 }
 
 TEST_F(Verify, StepsTenToTwelveInOrder) {
