@@ -96,9 +96,11 @@ protected:
     }
 
     // What the shim injected in the last run: "open", "read", "write" (the
-    // interruptions of each), "partial" (writes cut short), "changed".
+    // interruptions of each), "partial" (writes cut short), "changed". The
+    // report is taken away, so that the next run must make its own.
     std::map<std::string, long> injected() const {
         std::istringstream in(read_whole(report));
+        std::filesystem::remove(report);
         std::map<std::string, long> counts;
         std::string name;
         long count;
@@ -268,6 +270,7 @@ TEST_F(FaultPaths, AFileTheUserMayNotReadIsPermissionDenied) {
         return run(Launch{.arguments = std::move(arguments), .binary = binary.c_str(), .as_user = user});
     };
     const std::string denied = "Error: Os { code: 13, kind: PermissionDenied, message: \"Permission denied\" }\n";
+    if (user && as_user({}).exit_status == kNotStarted) GTEST_SKIP() << "the ids of nobody cannot be taken here";
 
     expect_valid(as_user({key_argument, data, signature}));
     expect_failure(as_user({key_argument, unreadable_data, signature}), denied);

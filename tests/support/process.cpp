@@ -45,9 +45,6 @@ void drain(int out_fd, int err_fd, Outcome& outcome) {
     }
 }
 
-// The status of a child that could not be set up or started.
-constexpr int kSetupFailed = 127;
-
 Outcome run_process(const Launch& launch, bool with_program_name) {
     const StandardError standard_error = launch.standard_error;
     int out_pipe[2];
@@ -82,17 +79,17 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
         }
         if (launch.address_space) {
             const rlimit limit{*launch.address_space, *launch.address_space};
-            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kSetupFailed);
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kNotStarted);
         }
         if (launch.as_user) {
             const User u = *launch.as_user;
             if (::setgroups(0, nullptr) != 0 || ::setresgid(u.gid, u.gid, u.gid) != 0 ||
                 ::setresuid(u.uid, u.uid, u.uid) != 0) {
-                ::_exit(kSetupFailed);
+                ::_exit(kNotStarted);
             }
         }
         ::execve(launch.binary, argv.data(), envp.data());
-        ::_exit(kSetupFailed);
+        ::_exit(kNotStarted);
     }
 
     ::close(out_pipe[1]);

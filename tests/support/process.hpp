@@ -54,4 +54,7 @@ struct Launch {
 
 Outcome run(const Launch& launch);
 
+// The exit status of a child that could not be set up or started.
+inline constexpr int kNotStarted = 127;
+
 }  // namespace upverify::test
