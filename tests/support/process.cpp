@@ -1,7 +1,9 @@
 #include "support/process.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,10 +45,8 @@ void drain(int out_fd, int err_fd, Outcome& outcome) {
     }
 }
 
-}  // namespace
-
-Outcome run_upverify(const std::vector<std::string>& arguments, StandardError standard_error,
-                     bool with_program_name) {
+Outcome run_process(const Launch& launch, bool with_program_name) {
+    const StandardError standard_error = launch.standard_error;
     int out_pipe[2];
     int err_pipe[2] = {-1, -1};
     must(::pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
@@ -58,11 +58,15 @@ Outcome run_upverify(const std::vector<std::string>& arguments, StandardError st
     }
 
     std::vector<char*> argv;
-    std::string program = UPVERIFY_BINARY;
+    std::string program = launch.binary;
     if (with_program_name) argv.push_back(program.data());
-    std::vector<std::string> copies(arguments);
+    std::vector<std::string> copies(launch.arguments);
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment(launch.environment);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     const pid_t pid = ::fork();
     must(pid >= 0, "fork");
@@ -73,9 +77,19 @@ Outcome run_upverify(const std::vector<std::string>& arguments, StandardError st
         } else {
             ::dup2(err_pipe[1], STDERR_FILENO);
         }
-        char* no_environment[] = {nullptr};
-        ::execve(UPVERIFY_BINARY, argv.data(), no_environment);
-        ::_exit(127);
+        if (launch.address_space) {
+            const rlimit limit{*launch.address_space, *launch.address_space};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kNotStarted);
+        }
+        if (launch.as_user) {
+            const User u = *launch.as_user;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(u.gid, u.gid, u.gid) != 0 ||
+                ::setresuid(u.uid, u.uid, u.uid) != 0) {
+                ::_exit(kNotStarted);
+            }
+        }
+        ::execve(launch.binary, argv.data(), envp.data());
+        ::_exit(kNotStarted);
     }
 
     ::close(out_pipe[1]);
@@ -89,5 +103,14 @@ Outcome run_upverify(const std::vector<std::string>& arguments, StandardError st
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
 }
+
+}  // namespace
+
+Outcome run_upverify(const std::vector<std::string>& arguments, StandardError standard_error,
+                     bool with_program_name) {
+    return run_process(Launch{.arguments = arguments, .standard_error = standard_error}, with_program_name);
+}
+
+Outcome run(const Launch& launch) { return run_process(launch, true); }
 
 }  // namespace upverify::test

@@ -1,6 +1,10 @@
 // Runs the built upverify binary and collects what the user sees.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +28,33 @@ enum class StandardError {
 Outcome run_upverify(const std::vector<std::string>& arguments,
                      StandardError standard_error = StandardError::Captured,
                      bool with_program_name = true);
+
+// The upverify binary built without sanitizers, for runs that a sanitizer
+// runtime would get in the way of: under an address-space limit (its shadow
+// memory alone exceeds any) and with a preloaded library interposing system
+// calls. In a build without sanitizers it is the binary itself.
+inline constexpr const char* kPlainBinary = UPVERIFY_PLAIN_BINARY;
+// The fault shim for LD_PRELOAD (support/fault_shim.c).
+inline constexpr const char* kFaultShim = UPVERIFY_FAULT_SHIM;
+
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+
+// One run of a binary: the run above, and what may differ from it.
+struct Launch {
+    std::vector<std::string> arguments = {};
+    const char* binary = UPVERIFY_BINARY;
+    StandardError standard_error = StandardError::Captured;
+    std::vector<std::string> environment = {};  // NAME=value entries; none by default
+    std::optional<User> as_user = {};           // run with this user's ids alone (needs root)
+    std::optional<rlim_t> address_space = {};   // RLIMIT_AS for the run, in bytes
+};
+
+Outcome run(const Launch& launch);
+
+// The exit status of a child that could not be set up or started.
+inline constexpr int kNotStarted = 127;
 
 }  // namespace upverify::test
