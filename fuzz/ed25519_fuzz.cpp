@@ -1,17 +1,234 @@
-// Fuzzes check_ed25519 with arbitrary keys, signatures and messages: it must
-// give an answer, never a crash, and the same answer twice.
+// check_ed25519 against the big-integer reference of its seven acceptance
+// rules (reference/ed25519_reference.*): any input on which the two verdicts
+// differ is a crash.
+//
+// Byte 0 chooses how the rest is read:
+// - even: raw; key (32 bytes), signature (64), then the message;
+// - odd: made; a seed (32), a count of steps (one byte, mod 8), that many
+//   steps of two bytes (what, argument), then the message. The seed gives a
+//   key pair and libsodium's signature of the message, which the steps then
+//   change: flip a bit of R, S, the key or the message; add L to S; add a
+//   point of small order to the key and sign again; put a small-order key in
+//   place (with R = [r]B, S = r); make R the neutral element (either encoding)
+//   with S = k a; sign again for the current R, key and message. So both
+//   verdicts come up often, on valid signatures and close to them.
+#include <sodium.h>
+
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
+#include "fuzz_check.hpp"
+#include "reference/ed25519_reference.hpp"
 #include "upverify/verify.hpp"
 
+namespace {
+
+using upverify::fuzz::Bytes32;
+using Scalar = std::array<std::uint8_t, 32>;
+
+// Verdicts seen, written when the process ends, so that a run shows both.
+struct Tally {
+    unsigned long long accepted = 0, refused = 0;
+    ~Tally() { std::fprintf(stderr, "ed25519: %llu accepted, %llu refused by both\n", accepted, refused); }
+} tally;
+
+Scalar reduce_wide(const std::uint8_t (&wide)[64]) {
+    Scalar s;
+    crypto_core_ed25519_scalar_reduce(s.data(), wide);
+    return s;
+}
+
+Scalar reduce(const Scalar& x) {
+    std::uint8_t wide[64] = {};
+    std::copy(x.begin(), x.end(), wide);
+    return reduce_wide(wide);
+}
+
+// k = SHA-512(R || key || message) mod L.
+Scalar challenge(const Bytes32& r, const Bytes32& key, std::span<const std::uint8_t> message) {
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    crypto_hash_sha512_update(&state, r.data(), r.size());
+    crypto_hash_sha512_update(&state, key.data(), key.size());
+    crypto_hash_sha512_update(&state, message.data(), message.size());
+    std::uint8_t digest[64];
+    crypto_hash_sha512_final(&state, digest);
+    return reduce_wide(digest);
+}
+
+Scalar mul_add(const Scalar& k, const Scalar& a, const Scalar& r) {
+    Scalar ka, s;
+    crypto_core_ed25519_scalar_mul(ka.data(), k.data(), a.data());
+    crypto_core_ed25519_scalar_add(s.data(), ka.data(), r.data());
+    return s;
+}
+
+struct Input {
+    Bytes32 key{};
+    std::array<std::uint8_t, 64> signature{};
+    std::vector<std::uint8_t> message;
+};
+
+class Reader {
+public:
+    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    template <std::size_t N>
+    std::array<std::uint8_t, N> bytes() {
+        std::array<std::uint8_t, N> out{};
+        for (auto& b : out) b = byte();
+        return out;
+    }
+    std::vector<std::uint8_t> rest() {
+        std::vector<std::uint8_t> out(data_ + std::min(at_, size_), data_ + size_);
+        at_ = size_;
+        return out;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+Input made(Reader& in) {
+    const auto seed = in.bytes<32>();
+    std::size_t steps = in.byte() % 8;
+    std::vector<std::array<std::uint8_t, 2>> plan;
+    while (steps-- > 0) plan.push_back(in.bytes<2>());
+    Input out;
+    out.message = in.rest();
+
+    std::array<std::uint8_t, 64> secret;
+    crypto_sign_seed_keypair(out.key.data(), secret.data(), seed.data());
+    crypto_sign_detached(out.signature.data(), nullptr, out.message.data(), out.message.size(), secret.data());
+
+    // The secret scalar a and the nonce r as libsodium derives them, so that
+    // S can be made again: S = r + k a.
+    std::uint8_t az[64];
+    crypto_hash_sha512(az, seed.data(), seed.size());
+    Scalar a;
+    std::copy(az, az + 32, a.begin());
+    a[0] &= 248;
+    a[31] &= 127;
+    a[31] |= 64;
+    a = reduce(a);
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    crypto_hash_sha512_update(&state, az + 32, 32);
+    crypto_hash_sha512_update(&state, out.message.data(), out.message.size());
+    std::uint8_t wide[64];
+    crypto_hash_sha512_final(&state, wide);
+    const Scalar r = reduce_wide(wide);
+    Bytes32 big_r;
+    std::copy(out.signature.begin(), out.signature.begin() + 32, big_r.begin());
+    FUZZ_CHECK(std::equal(out.signature.begin() + 32, out.signature.end(),
+                          mul_add(challenge(big_r, out.key, out.message), a, r).begin()));
+
+    static const std::vector<Bytes32> torsion = upverify::fuzz::torsion_points();
+    static const std::vector<Bytes32> small_order = upverify::fuzz::small_order_encodings();
+
+    const auto set_r = [&](const Bytes32& value) { std::copy(value.begin(), value.end(), out.signature.begin()); };
+    const auto set_s = [&](const Scalar& value) { std::copy(value.begin(), value.end(), out.signature.begin() + 32); };
+    const auto current_r = [&] {
+        Bytes32 value;
+        std::copy(out.signature.begin(), out.signature.begin() + 32, value.begin());
+        return value;
+    };
+    for (const auto& [what, arg] : plan) {
+        switch (what % 9) {
+            case 0: out.signature[arg / 8] ^= static_cast<std::uint8_t>(1u << (arg % 8)); break;
+            case 1: out.signature[32 + arg / 8] ^= static_cast<std::uint8_t>(1u << (arg % 8)); break;
+            case 2: out.key[arg / 8] ^= static_cast<std::uint8_t>(1u << (arg % 8)); break;
+            case 3:
+                if (!out.message.empty()) {
+                    out.message[arg % out.message.size()] ^= static_cast<std::uint8_t>(1u << (arg % 8));
+                }
+                break;
+            case 4: {  // S + L, carried through all 256 bits
+                const Bytes32 l = upverify::fuzz::group_order().to_array<32>();
+                unsigned carry = 0;
+                for (std::size_t i = 0; i < 32; ++i) {
+                    carry += unsigned{out.signature[32 + i]} + l[i];
+                    out.signature[32 + i] = static_cast<std::uint8_t>(carry);
+                    carry >>= 8;
+                }
+                break;
+            }
+            case 5: {  // key + T; valid exactly when [k]T vanishes
+                Bytes32 sum;
+                if (crypto_core_ed25519_add(sum.data(), out.key.data(), torsion[arg % 8].data()) == 0) {
+                    out.key = sum;
+                    set_s(mul_add(challenge(current_r(), out.key, out.message), a, r));
+                }
+                break;
+            }
+            case 6: {  // a small-order key A: [r]B - [k]A = R exactly when [k]A vanishes
+                out.key = small_order[arg % small_order.size()];
+                Bytes32 base_r;
+                if (crypto_scalarmult_ed25519_base_noclamp(base_r.data(), r.data()) == 0) set_r(base_r);
+                set_s(r);
+                break;
+            }
+            case 7: {  // nonce zero: R the neutral element, S = k a
+                Bytes32 neutral = upverify::fuzz::BigInt(1).to_array<32>();
+                if ((arg & 1) != 0) neutral = (upverify::fuzz::field_prime() + 1).to_array<32>();
+                set_r(neutral);
+                set_s(mul_add(challenge(current_r(), out.key, out.message), a, Scalar{}));
+                break;
+            }
+            default:  // sign again for what R, key and message are now
+                set_s(mul_add(challenge(current_r(), out.key, out.message), a, r));
+                break;
+        }
+    }
+    return out;
+}
+
+Input raw(Reader& in) {
+    Input out;
+    out.key = in.bytes<32>();
+    out.signature = in.bytes<64>();
+    out.message = in.rest();
+    return out;
+}
+
+void print_hex(const char* name, std::span<const std::uint8_t> bytes) {
+    std::fprintf(stderr, "%s ", name);
+    for (const std::uint8_t b : bytes) std::fprintf(stderr, "%02x", b);
+    std::fprintf(stderr, "\n");
+}
+
+}  // namespace
+
+// The reference allocates at every big-integer operation, and ASan's
+// quarantine and allocation stacks would make it several times slower still.
+// check_ed25519 allocates nothing, so no use after free is missed for it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0:malloc_context_size=0"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (sodium_init() < 0) std::abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 96) return 0;
-    const std::span<const std::uint8_t, 32> key(data, 32);
-    const std::span<const std::uint8_t, 64> signature(data + 32, 64);
-    const std::span<const std::uint8_t> message(data + 96, size - 96);
-    const bool first = upverify::check_ed25519(key, message, signature);
-    if (upverify::check_ed25519(key, message, signature) != first) std::abort();
+    Reader in(data, size);
+    const Input input = (in.byte() & 1) != 0 ? made(in) : raw(in);
+
+    const bool verdict = upverify::check_ed25519(input.key, input.message, input.signature);
+    const bool expected = upverify::fuzz::ref_check_ed25519(input.key, input.message, input.signature);
+    if (verdict != expected) {
+        std::fprintf(stderr, "check_ed25519 says %s, the reference %s\n", verdict ? "valid" : "invalid",
+                     expected ? "valid" : "invalid");
+        print_hex("key", input.key);
+        print_hex("signature", input.signature);
+        print_hex("message", input.message);
+        std::abort();
+    }
+    ++(verdict ? tally.accepted : tally.refused);
     return 0;
 }

@@ -1,0 +1,60 @@
+// A plain, slow Ed25519 verification under the acceptance rules of
+// check_ed25519, written with the big-integer reference of the tests, for the
+// fuzz targets to compare against.
+//
+// Points are kept in extended coordinates (X : Y : Z : T) with x = X/Z,
+// y = Y/Z, xy = T/Z, and added and doubled with the textbook formulas for
+// -x^2 + y^2 = 1 + d x^2 y^2. Every field operation is one big-integer
+// operation followed by a full reduction modulo p, and scalar multiplication
+// is bit by bit. None of the verifier's own code is used.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "support/bigint.hpp"
+
+namespace upverify::fuzz {
+
+using test::BigInt;
+using Bytes32 = std::array<std::uint8_t, 32>;
+
+struct RefPoint {
+    BigInt X, Y, Z, T;
+};
+
+const BigInt& field_prime();  // p = 2^255 - 19
+const BigInt& group_order();  // L = 2^252 + 27742317777372353535851937790883648493
+
+RefPoint ref_identity();
+RefPoint ref_base_point();  // y = 4/5, x even
+RefPoint ref_add(const RefPoint& a, const RefPoint& b);
+RefPoint ref_negate(const RefPoint& a);
+RefPoint ref_multiply(const BigInt& k, const RefPoint& a);  // [k]A, bit by bit
+bool ref_equal(const RefPoint& a, const RefPoint& b);       // the same affine point
+
+// Decoding as the key rule takes it: y is the low 255 bits reduced modulo p,
+// bit 255 the sign of x, and x = 0 with the sign bit set is x = 0. Nothing
+// when no x exists for y.
+std::optional<RefPoint> ref_decode(const Bytes32& encoding);
+// y fully reduced in the low 255 bits, the low bit of x in bit 255.
+Bytes32 ref_encode(const RefPoint& p);
+
+// The verdict of the seven acceptance rules, in their order.
+bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
+                       std::span<const std::uint8_t, 64> signature);
+
+// The eight points of order dividing 8, canonically encoded, [i]T8 for
+// i = 0..7 with T8 a point of order 8; found as [L]P for a point P outside
+// the subgroup of B.
+std::vector<Bytes32> torsion_points();
+
+// Every 32-byte string that decodes (under ref_decode) to one of the torsion
+// points: the eight canonical encodings, the sign bit set where x = 0, and
+// y + p where y < 19 (so y = 0 and y = 1). Fourteen in all.
+std::vector<Bytes32> small_order_encodings();
+
+}  // namespace upverify::fuzz
