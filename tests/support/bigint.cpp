@@ -243,7 +243,7 @@ std::pair<BigInt, BigInt> BigInt::divmod(const BigInt& a, const BigInt& b) {
     quotient.trim();
     BigInt remainder;
     remainder.limbs_ = std::move(rest);
-    return {quotient, remainder};
+    return {std::move(quotient), std::move(remainder)};
 }
 
 BigInt pow_mod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
