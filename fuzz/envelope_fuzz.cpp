@@ -118,23 +118,14 @@ std::optional<Utf8Fault> model_utf8(std::span<const std::uint8_t> b) {
 
 // ---- Strict Base64 -------------------------------------------------------------
 
-int symbol_value(std::uint8_t c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-bool is_symbol(std::uint8_t c) { return symbol_value(c) >= 0; }
+bool is_symbol(std::uint8_t c) { return fuzz::symbol_value(c) >= 0; }
 
 std::vector<std::uint8_t> decode_symbols(std::span<const std::uint8_t> symbols) {
     std::vector<std::uint8_t> out;
     std::uint32_t bits = 0;
     int pending = 0;
     for (const std::uint8_t c : symbols) {
-        bits = bits << 6 | static_cast<std::uint32_t>(symbol_value(c));
+        bits = bits << 6 | static_cast<std::uint32_t>(fuzz::symbol_value(c));
         pending += 6;
         if (pending >= 8) {
             pending -= 8;
@@ -183,7 +174,7 @@ std::expected<std::vector<std::uint8_t>, Base64Error> model_decode(std::string_v
     if (symbols + padding != 4) return std::unexpected(Base64Error{InvalidPadding{}});
     const std::size_t last = g + symbols - 1;
     const int spare = symbols == 2 ? 0x0F : symbols == 3 ? 0x03 : 0;
-    if ((symbol_value(t[last]) & spare) != 0) return std::unexpected(Base64Error{InvalidLastSymbol{last, t[last]}});
+    if ((fuzz::symbol_value(t[last]) & spare) != 0) return std::unexpected(Base64Error{InvalidLastSymbol{last, t[last]}});
     return decode_symbols(t.first(g + symbols));
 }
 

@@ -19,23 +19,14 @@ namespace {
 
 using namespace upverify;
 
-int symbol_value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 std::expected<std::vector<std::uint8_t>, MinisignError> model_field(std::string_view text) {
     const auto invalid = std::unexpected(MinisignError::InvalidEncoding);
     std::vector<std::uint8_t> out;
     std::uint32_t bits = 0;
     int pending = 0;
     std::size_t count = 0;
-    for (; count < text.size() && symbol_value(text[count]) >= 0; ++count) {
-        bits = bits << 6 | static_cast<std::uint32_t>(symbol_value(text[count]));
+    for (; count < text.size() && fuzz::symbol_value(static_cast<unsigned char>(text[count])) >= 0; ++count) {
+        bits = bits << 6 | static_cast<std::uint32_t>(fuzz::symbol_value(static_cast<unsigned char>(text[count])));
         pending += 6;
         if (pending >= 8) {
             pending -= 8;

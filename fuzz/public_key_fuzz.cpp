@@ -25,15 +25,7 @@ namespace {
 using namespace upverify;
 
 std::optional<std::string_view> model_select(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t feed = text.find('\n');
-        std::string_view line = text.substr(0, feed);
-        if (feed == std::string_view::npos) {
-            text = {};
-        } else {
-            text.remove_prefix(feed + 1);
-            if (line.ends_with('\r')) line.remove_suffix(1);
-        }
+    for (const std::string_view line : fuzz::first_lines(text, text.size() + 1)) {
         if (line.starts_with("RW")) return line;
     }
     return std::nullopt;

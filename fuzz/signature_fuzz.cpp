@@ -23,25 +23,9 @@ namespace {
 
 using namespace upverify;
 
-std::vector<std::string_view> first_lines(std::string_view text, std::size_t count) {
-    std::vector<std::string_view> lines;
-    while (!text.empty() && lines.size() < count) {
-        const std::size_t feed = text.find('\n');
-        std::string_view line = text.substr(0, feed);
-        if (feed == std::string_view::npos) {
-            text = {};
-        } else {
-            text.remove_prefix(feed + 1);
-            if (line.ends_with('\r')) line.remove_suffix(1);
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::expected<MinisignSignature, MinisignError> model_decode(std::string_view text) {
     const auto invalid = std::unexpected(MinisignError::InvalidEncoding);
-    const auto lines = first_lines(text, 4);
+    const auto lines = fuzz::first_lines(text, 4);
     if (lines.size() < 4) return invalid;
     const auto signature = decode_field(lines[1]);
     if (!signature || signature->size() != 74) return invalid;
@@ -88,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(signature == model_decode(text));
     if (signature) {
         const test::SignatureParts parts = parts_of(*signature);
-        const auto lines = first_lines(text, 4);
+        const auto lines = fuzz::first_lines(text, 4);
         FUZZ_CHECK(lines[0] == parts.untrusted_comment);
         FUZZ_CHECK(lines[1] == test::signature_line(parts));
         FUZZ_CHECK(lines[2] == parts.trusted_comment);
