@@ -25,6 +25,9 @@ FollowingHasher::~FollowingHasher() { end(kAbandoned); }
 
 void FollowingHasher::opened(std::size_t announced_size) noexcept {
     if (announced_size < kWorthAThread || thread_.joinable()) return;
+    // Lets libsodium choose its fastest BLAKE2b code before the thread
+    // hashes; the digest is the same without it.
+    [[maybe_unused]] const int ready = sodium_init();
     crypto_generichash_init(&state_, nullptr, 0, digest_.size());
     try {
         thread_ = std::thread([this] { follow(); });
@@ -81,9 +84,6 @@ void FollowingHasher::follow() noexcept {
 std::expected<ByteBuffer, FileError> read_data_file(const char* path) { return read_file(path); }
 
 std::expected<DataFile, FileError> read_and_hash_data_file(const char* path) {
-    // Lets libsodium choose its fastest BLAKE2b code before either thread
-    // hashes; the digest is the same without it.
-    [[maybe_unused]] const int ready = sodium_init();
     FollowingHasher hasher;
     auto buffer = read_file(path, &hasher);
     if (!buffer) return std::unexpected(std::move(buffer.error()));

@@ -34,12 +34,6 @@ std::string read_whole(const std::string& path) {
     return all.str();
 }
 
-std::string pattern(std::size_t size, unsigned seed) {
-    std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + seed) ^ (i >> 12));
-    return s;
-}
-
 // A signature file of a mebibyte of decoded bytes that are not UTF-8, and the
 // failure line that lists every one of them.
 struct LongFault {

@@ -36,4 +36,15 @@ std::string TempDir::make_dir(std::string_view name) const {
     return dir;
 }
 
+std::string pattern(std::size_t size, std::uint32_t seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 0x9e3779b9u ^ (seed * 0x85ebca6bu);
+    if (x == 0) x = 1;  // xorshift stays at zero
+    for (char& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
 }  // namespace upverify::test

@@ -1,10 +1,16 @@
 // A temporary directory for the files a test hands to upverify.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace upverify::test {
+
+// `size` bytes that look random and differ with `seed`: content for files
+// too large to write out, the same in every run.
+std::string pattern(std::size_t size, std::uint32_t seed);
 
 class TempDir {
 public:

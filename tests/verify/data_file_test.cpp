@@ -17,16 +17,6 @@ namespace {
 
 constexpr std::size_t kLarge = FollowingHasher::kWorthAThread;
 
-std::string pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    std::uint32_t x = 0x9e3779b9;
-    for (char& c : bytes) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
-
 Blake2b512 blake2b(std::span<const std::uint8_t> bytes) {
     Blake2b512 digest;
     crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(), nullptr, 0);
@@ -34,7 +24,7 @@ Blake2b512 blake2b(std::span<const std::uint8_t> bytes) {
 }
 
 TEST(FollowingHasher, HashesExactlyWhatArrivedOrGivesNothing) {
-    const std::string content = pattern(kLarge + 5'000'001);
+    const std::string content = pattern(kLarge + 5'000'001, 0);
     const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
     const Blake2b512 expected = blake2b(bytes_of(content));
     {
@@ -81,7 +71,7 @@ TEST(ReadAndHashDataFile, GivesTheBytesAndTheDigestOfLargeFiles) {
     const TempDir dir;
     for (const std::size_t size : {kLarge - 1, kLarge, kLarge + (std::size_t{4} << 20) + 1}) {
         SCOPED_TRACE(size);
-        const std::string content = pattern(size);
+        const std::string content = pattern(size, 0);
         const auto file = read_and_hash_data_file(dir.write("data.bin", content).c_str());
         ASSERT_TRUE(file.has_value());
         ASSERT_EQ(file->bytes().size(), size);
@@ -97,7 +87,7 @@ TEST(ReadAndHashDataFile, GivesTheBytesAndTheDigestOfLargeFiles) {
 TEST(ReadAndHashDataFile, ALargeFileVerifiesAndAnyChangedByteIsCaught) {
     const TempDir dir;
     const TestKeyPair key = TestKeyPair::from_byte(0x41);
-    std::string content = pattern(kLarge + 12345);
+    std::string content = pattern(kLarge + 12345, 0);
     const std::string signature = dir.write(
         "large.sig", base64(signature_text(sign_minisign(key, bytes_of(content), "trusted comment: large"))));
     const std::string key_argument = base64(key_text(key.key_parts()));
