@@ -165,8 +165,9 @@ std::string render_failure(const Failure& failure);
 // Writes "Error: ", the rendering and a line feed to standard error with
 // write(2), unbuffered, and gives the exit status 1. A failed or empty write
 // ends the attempt silently; a closed standard error counts as written. The
-// caller should ignore SIGPIPE so that a reader that has gone does not end the
-// process by signal; the upverify executable does so before main.
+// caller should ignore SIGPIPE and SIGXFSZ so that a reader that has gone, or
+// a file at the file-size limit, does not end the process by signal; the
+// upverify executable does so before main.
 int report_failure(const Failure& failure) noexcept;
 
 }  // namespace upverify

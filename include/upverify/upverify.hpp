@@ -55,8 +55,11 @@ std::expected<void, Failure> verify_files(std::string_view key_argument, std::st
 // The same checks, in the same order, on data and a signature file text held
 // in memory. `signature_file_text` is what the signature file would contain
 // (the Base64 encoding of the Minisign signature text); it goes through the
-// same UTF-8 check and envelope as a file's content would. Reading cannot fail
-// here, so no FileError comes of the two inputs themselves.
+// same UTF-8 check and envelope as a file's content would, so a text that is
+// not UTF-8 gives the FileError the command gives for such a file (kind
+// InvalidData, "stream did not contain valid UTF-8"). No other FileError
+// comes of the inputs, since nothing is read; memory that cannot be had is
+// the FileError of kind OutOfMemory, as everywhere.
 std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
                                             std::string_view signature_file_text);
 

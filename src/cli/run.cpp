@@ -10,7 +10,6 @@
 #include "upverify/signature.hpp"
 #include "upverify/upverify.hpp"
 #include "upverify/verify.hpp"
-#include "verify/data_file.hpp"
 
 namespace upverify {
 
@@ -55,7 +54,7 @@ std::expected<void, Failure> verify_steps(std::string_view key_argument, Signatu
     if (!signature) return fail(signature.error());
 
     // Step 12: the signature and the global signature, prehashed only.
-    const auto verdict = check_signature(*public_key, data->bytes(), data->digest, *signature, false);
+    const auto verdict = check_signature(*public_key, data->bytes(), *signature, false);
     if (!verdict) return fail(verdict.error());
     return {};
 }
@@ -75,7 +74,6 @@ std::expected<void, Failure> verify(std::string_view key_argument, SignatureFile
 // Data already in memory, in the shape of a read data file.
 struct HeldData {
     std::span<const std::uint8_t> held;
-    std::optional<Blake2b512> digest;
     std::span<const std::uint8_t> bytes() const noexcept { return held; }
 };
 
@@ -99,7 +97,7 @@ std::expected<void, Failure> verify_files(std::string_view key_argument, std::st
             return holds_zero(signature_path) ? zero_in_path<std::string>()
                                               : read_signature_file(std::string(signature_path).c_str());
         },
-        [&] { return holds_zero(data_path) ? zero_in_path<DataFile>() : read_and_hash_data_file(std::string(data_path).c_str()); });
+        [&] { return holds_zero(data_path) ? zero_in_path<ByteBuffer>() : read_data_file(std::string(data_path).c_str()); });
 }
 
 std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
@@ -110,7 +108,7 @@ std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::
             return upverify::signature_file_text(
                 {reinterpret_cast<const std::uint8_t*>(signature_file_text.data()), signature_file_text.size()});
         },
-        [&] { return std::expected<HeldData, FileError>(HeldData{data, std::nullopt}); });
+        [&] { return std::expected<HeldData, FileError>(HeldData{data}); });
 }
 
 std::expected<void, Failure> main(std::span<const char* const> command_line) {

@@ -2,10 +2,10 @@
 // global signature over the signature and the trusted comment.
 #include <sodium.h>
 
+#include <array>
 #include <vector>
 
 #include "upverify/verify.hpp"
-#include "verify/data_file.hpp"
 #include "verify/ed25519/verifier.hpp"
 
 namespace upverify {
@@ -18,27 +18,19 @@ constexpr std::size_t kTrustedCommentPrefixSize = 17;  // "trusted comment: "
 
 std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
                                                    const MinisignSignature& signature, bool accept_legacy) {
-    return check_signature(key, data, std::nullopt, signature, accept_legacy);
-}
-
-std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
-                                                   const std::optional<Blake2b512>& data_digest,
-                                                   const MinisignSignature& signature, bool accept_legacy) {
     if (key.key_id != signature.key_id) return std::unexpected(MinisignError::UnexpectedKeyId);
 
     // The signed message: the BLAKE2b-512 digest of all the data, in one pass,
-    // or for a legacy signature the data itself.
-    Blake2b512 digest;
+    // or for a legacy signature the data itself. Only now, with the key id
+    // and the algorithm settled, is the data touched.
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest;
     std::span<const std::uint8_t> message;
     if (signature.prehashed) {
-        if (data_digest) {
-            digest = *data_digest;
-        } else {
-            // Lets libsodium choose its fastest BLAKE2b code; the digest is
-            // the same without it, so a failure here changes nothing.
-            [[maybe_unused]] const int ready = sodium_init();
-            crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
-        }
+        // Lets libsodium choose its fastest BLAKE2b code for this processor;
+        // the digest is the same without it, so a failure here changes
+        // nothing.
+        [[maybe_unused]] const int ready = sodium_init();
+        crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
         message = digest;
     } else if (accept_legacy) {
         message = data;

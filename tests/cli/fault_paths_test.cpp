@@ -90,7 +90,8 @@ protected:
     }
 
     // What the shim injected in the last run: "open", "read", "write" (the
-    // interruptions of each), "partial" (writes cut short), "changed". The
+    // interruptions of each), "partial" (writes cut short), "changed", and
+    // what it saw: "standard" (files opened on descriptors 0 to 2). The
     // report is taken away, so that the next run must make its own.
     std::map<std::string, long> injected() const {
         std::istringstream in(read_whole(report));
@@ -99,7 +100,7 @@ protected:
         std::string name;
         long count;
         while (in >> name >> count) counts[name] = count;
-        EXPECT_EQ(counts.size(), 5u) << "the shim was not in force";
+        EXPECT_EQ(counts.size(), 6u) << "the shim was not in force";
         return counts;
     }
 };
@@ -107,9 +108,8 @@ protected:
 // ---- Standard error -------------------------------------------------------
 
 TEST_F(FaultPaths, AStandardErrorThatTakesNothingChangesOnlyTheLine) {
-    // With descriptor 2 closed, the files are opened on it; the line must not
-    // reach either of them. With the reader gone, a long line stops at the
-    // first write.
+    // With descriptor 2 closed the line is lost, and reaches neither file.
+    // With the reader gone, a long line stops at the first write.
     const LongFault fault = megabyte_not_utf8();
     const std::string long_fault = dir.write("fault.sig", fault.signature_file);
     const std::string other = dir.write("other.bin", "another payload\n");
@@ -136,6 +136,55 @@ TEST_F(FaultPaths, AStandardErrorThatTakesNothingChangesOnlyTheLine) {
             EXPECT_EQ(read_whole(c.arguments[2]), signature_before);
         }
     }
+}
+
+TEST_F(FaultPaths, ClosedStandardDescriptorsNeverHoldTheFiles) {
+    // With descriptors 0, 1 and 2 all closed at start, the two files must not
+    // be opened on them: the shim counts the files opened there, and both
+    // files stay as they were whatever the outcome.
+    const std::string other = dir.write("other.bin", "another payload\n");
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{key_argument, data, signature}, 0},
+        {{key_argument, other, signature}, 1},
+        {{key_argument, data, dir.path() + "/missing.sig"}, 1},
+    };
+    for (const auto& [arguments, exit_status] : cases) {
+        SCOPED_TRACE(arguments[1] + " " + arguments[2]);
+        const std::string data_before = read_whole(arguments[1]);
+        const std::string signature_before = read_whole(signature);
+        Launch launch = with_shim(arguments, {});
+        launch.standard_error = StandardError::Closed;
+        launch.close_input_and_output = true;
+        const Outcome o = run(launch);
+        EXPECT_EQ(o.signal, 0);
+        EXPECT_EQ(o.exit_status, exit_status);
+        EXPECT_EQ(injected().at("standard"), 0);
+        EXPECT_EQ(read_whole(arguments[1]), data_before);
+        EXPECT_EQ(read_whole(signature), signature_before);
+    }
+}
+
+TEST_F(FaultPaths, AStandardErrorFileAtTheSizeLimitCutsTheLineNotTheStatus) {
+    // Standard error is a regular file that may grow to `limit` bytes: the
+    // write beyond it fails (and would raise SIGXFSZ), the line is cut there
+    // and the exit status is 1 all the same. A valid run writes nothing and
+    // is not disturbed.
+    const std::string line = "Error: \"missing public key\"\n";
+    const std::string error_file = dir.path() + "/stderr.txt";
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{10}}) {
+        SCOPED_TRACE(limit);
+        const Outcome o = run(Launch{.standard_error = StandardError::File, .file_size = limit, .error_file = error_file});
+        EXPECT_EQ(o.signal, 0);
+        EXPECT_EQ(o.exit_status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(read_whole(error_file), line.substr(0, limit));
+    }
+    const Outcome valid = run(Launch{.arguments = {key_argument, data, signature},
+                                     .standard_error = StandardError::File,
+                                     .file_size = rlim_t{0},
+                                     .error_file = error_file});
+    expect_valid(valid);
+    EXPECT_EQ(read_whole(error_file), "");
 }
 
 TEST_F(FaultPaths, ALongLineIsWrittenWholeThroughPartialAndInterruptedWrites) {

@@ -11,7 +11,10 @@
  *                                after with the content of Q: the file
  *                                changes between fstat and the reads
  *   UPVERIFY_SHIM_REPORT=R       at exit, the faults injected are written to
- *                                R, so a test can tell the shim was in force
+ *                                R, so a test can tell the shim was in force,
+ *                                with the number of files other than
+ *                                /dev/null that were opened on descriptors
+ *                                0 to 2 ("standard")
  *
  * The real calls are found with dlsym(RTLD_NEXT). Calls made inside the C
  * library do not pass through here; the binary's own do. */
@@ -54,6 +57,7 @@ static struct {
     const char* change_to;
     int change_fd;
     long changes;
+    long on_standard; /* files other than /dev/null opened on descriptors 0 to 2 */
     const char* report;
 } shim;
 
@@ -108,6 +112,7 @@ static int interrupt(struct counter* c) {
 }
 
 static void remember(const char* path, int fd) {
+    if (fd >= 0 && fd <= 2 && strcmp(path, "/dev/null") != 0) ++shim.on_standard;
     if (fd >= 0 && shim.change_path != NULL && strcmp(path, shim.change_path) == 0) shim.change_fd = fd;
 }
 
@@ -221,9 +226,9 @@ __attribute__((destructor)) static void report(void) {
     char line[256];
     int fd, length;
     if (!shim.ready || shim.report == NULL) return;
-    length = snprintf(line, sizeof line, "open %ld read %ld write %ld partial %ld changed %ld\n",
+    length = snprintf(line, sizeof line, "open %ld read %ld write %ld partial %ld changed %ld standard %ld\n",
                       shim.open_eintr.injected, shim.read_eintr.injected, shim.write_eintr.injected,
-                      shim.partial_writes, shim.changes);
+                      shim.partial_writes, shim.changes, shim.on_standard);
     fd = shim.open(shim.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || length <= 0) return;
     if (shim.write(fd, line, (size_t)length) != length) _exit(124);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -50,7 +51,13 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
     int out_pipe[2];
     int err_pipe[2] = {-1, -1};
     must(::pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
-    if (standard_error != StandardError::Closed) must(::pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+    if (standard_error == StandardError::Captured || standard_error == StandardError::ReaderGone) {
+        must(::pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
+    }
+    if (standard_error == StandardError::File) {
+        err_pipe[1] = ::open(launch.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        must(err_pipe[1] >= 0, "open the standard error file");
+    }
     if (standard_error == StandardError::ReaderGone) {
         // Nobody can ever read this pipe: a write to it fails with EPIPE.
         ::close(err_pipe[0]);
@@ -71,7 +78,15 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
     const pid_t pid = ::fork();
     must(pid >= 0, "fork");
     if (pid == 0) {
-        ::dup2(out_pipe[1], STDOUT_FILENO);
+        // Dispositions that the binary must set itself, not inherit.
+        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (launch.close_input_and_output) {
+            ::close(STDIN_FILENO);
+            ::close(STDOUT_FILENO);
+        } else {
+            ::dup2(out_pipe[1], STDOUT_FILENO);
+        }
         if (standard_error == StandardError::Closed) {
             ::close(STDERR_FILENO);
         } else {
@@ -80,6 +95,10 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
         if (launch.address_space) {
             const rlimit limit{*launch.address_space, *launch.address_space};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kNotStarted);
+        }
+        if (launch.file_size) {
+            const rlimit limit{*launch.file_size, *launch.file_size};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNotStarted);
         }
         if (launch.as_user) {
             const User u = *launch.as_user;

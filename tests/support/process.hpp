@@ -21,6 +21,7 @@ enum class StandardError {
     Captured,    // a pipe that is read to its end
     Closed,      // descriptor 2 is not open
     ReaderGone,  // a pipe whose read end is already closed
+    File,        // the regular file Launch::error_file, created or emptied first
 };
 
 // Runs the binary with `arguments` after the program name; with
@@ -50,6 +51,9 @@ struct Launch {
     std::vector<std::string> environment = {};  // NAME=value entries; none by default
     std::optional<User> as_user = {};           // run with this user's ids alone (needs root)
     std::optional<rlim_t> address_space = {};   // RLIMIT_AS for the run, in bytes
+    std::optional<rlim_t> file_size = {};       // RLIMIT_FSIZE for the run, in bytes
+    std::string error_file = {};                // with StandardError::File
+    bool close_input_and_output = false;        // descriptors 0 and 1 closed too; nothing is captured
 };
 
 Outcome run(const Launch& launch);
