@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "upverify/verify.hpp"
+#include "upverify/upverify.hpp"
 
 namespace {
 

@@ -9,9 +9,11 @@ install(TARGETS upverify-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS upverify upverify_shared EXPORT upverifyTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/upverify
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  FILES_MATCHING PATTERN "*.hpp")
+install(FILES
+    ${PROJECT_SOURCE_DIR}/include/upverify/upverify.hpp
+    ${PROJECT_SOURCE_DIR}/include/upverify/failure.hpp
+    ${UPVERIFY_GENERATED_INCLUDE_DIR}/upverify/version.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/upverify)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/upverify.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT upverifyTargets NAMESPACE upverify:: DESTINATION ${UPVERIFY_CMAKE_DIR})

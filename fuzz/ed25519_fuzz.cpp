@@ -23,7 +23,7 @@
 
 #include "fuzz_check.hpp"
 #include "reference/ed25519_reference.hpp"
-#include "upverify/verify.hpp"
+#include "upverify/upverify.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "fuzz_check.hpp"
 #include "support/base64.hpp"
-#include "upverify/envelope.hpp"
+#include "intake/envelope.hpp"
 
 namespace {
 

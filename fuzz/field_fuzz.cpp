@@ -13,7 +13,8 @@
 
 #include "fuzz_check.hpp"
 #include "support/base64.hpp"
-#include "upverify/envelope.hpp"
+#include "intake/envelope.hpp"
+#include "intake/field.hpp"
 
 namespace {
 

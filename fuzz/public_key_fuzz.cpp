@@ -17,8 +17,8 @@
 #include "fuzz_check.hpp"
 #include "support/base64.hpp"
 #include "support/minisign.hpp"
-#include "upverify/envelope.hpp"
-#include "upverify/public_key.hpp"
+#include "intake/field.hpp"
+#include "intake/public_key.hpp"
 
 namespace {
 

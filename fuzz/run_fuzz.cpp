@@ -8,7 +8,8 @@
 // final line feed). That lets the fuzzer change the texts themselves as well as
 // their envelopes.
 //
-// - The outcome is that of the steps called one by one in the run's order.
+// - The outcome is that of the steps called one by one in the run's order; a
+//   success gives the trusted comment after its prefix and the key id.
 // - A failure renders to one line.
 // - A success is a valid signature: the key ids agree, the signature is
 //   prehashed, and libsodium's own verification accepts the signature over the
@@ -25,15 +26,20 @@
 
 #include "fuzz_check.hpp"
 #include "reference/ed25519_reference.hpp"
+#include "intake/envelope.hpp"
+#include "intake/public_key.hpp"
+#include "intake/signature.hpp"
+#include "intake/signature_file.hpp"
 #include "support/base64.hpp"
 #include "upverify/upverify.hpp"
+#include "verify/check_signature.hpp"
 
 namespace {
 
 using namespace upverify;
 using fuzz::bytes_of;
 
-std::expected<void, Failure> stepwise(std::string_view key_argument, std::span<const std::uint8_t> data,
+std::expected<Verified, Failure> stepwise(std::string_view key_argument, std::span<const std::uint8_t> data,
                                       std::string_view signature_file) {
     const auto key_text = unwrap_envelope(key_argument);
     if (!key_text) return std::unexpected(key_text.error());
@@ -47,9 +53,9 @@ std::expected<void, Failure> stepwise(std::string_view key_argument, std::span<c
     if (!key) return std::unexpected(Failure{key.error()});
     const auto signature = decode_signature(*signature_text);
     if (!signature) return std::unexpected(Failure{signature.error()});
-    const auto checked = check_signature(*key, data, *signature, false);
+    const auto checked = check_signature(*key, data, *signature, AcceptLegacy::No);
     if (!checked) return std::unexpected(Failure{checked.error()});
-    return {};
+    return Verified{signature->trusted_comment.substr(kTrustedCommentPrefix.size()), key->key_id};
 }
 
 // Both signatures of a run that verify_buffers accepted, checked again.
@@ -63,8 +69,9 @@ void check_success(std::string_view key_argument, std::span<const std::uint8_t> 
     std::uint8_t digest[crypto_generichash_BYTES_MAX];
     crypto_generichash(digest, sizeof digest, data.data(), data.size(), nullptr, 0);
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
-    FUZZ_CHECK(signature.trusted_comment.starts_with("trusted comment: "));
-    global.insert(global.end(), signature.trusted_comment.begin() + 17, signature.trusted_comment.end());
+    FUZZ_CHECK(signature.trusted_comment.starts_with(kTrustedCommentPrefix));
+    global.insert(global.end(), signature.trusted_comment.begin() + kTrustedCommentPrefix.size(),
+                  signature.trusted_comment.end());
 
     const bool sodium = crypto_sign_verify_detached(signature.signature.data(), digest, sizeof digest, key.key.data()) == 0 &&
                         crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(),

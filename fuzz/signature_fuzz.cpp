@@ -15,9 +15,9 @@
 
 #include "fuzz_check.hpp"
 #include "support/minisign.hpp"
-#include "upverify/envelope.hpp"
+#include "intake/field.hpp"
+#include "intake/signature.hpp"
 #include "upverify/failure.hpp"
-#include "upverify/signature.hpp"
 
 namespace {
 

@@ -1,8 +1,9 @@
-// The one failure value with which a verification run ends, and its report.
+// The one failure value with which a verification ends, and its rendering.
+// Part of the interface of upverify/upverify.hpp, which includes it.
 //
-// A run either succeeds silently or ends with exactly one `Failure`: the first
-// that any step yields. `render_failure` turns it into the text of the failure
-// line and `report_failure` writes that line to standard error.
+// A verification either passes or ends with exactly one `Failure`: the first
+// that any step yields. `render_failure` turns it into the text of the
+// command's failure line.
 #pragma once
 
 #include <cstdint>
@@ -108,10 +109,10 @@ enum class ErrorKind : std::uint8_t {
 
 // The class of an operating-system error number (errno); every number that has
 // no class of its own, EIO and EMFILE among them, is `Uncategorized`.
-ErrorKind error_kind_of(std::int32_t code) noexcept;
+[[nodiscard]] ErrorKind error_kind_of(std::int32_t code) noexcept;
 
 // The word for a class as the failure line writes it, e.g. "NotFound".
-const char* error_kind_name(ErrorKind kind) noexcept;
+[[nodiscard]] const char* error_kind_name(ErrorKind kind) noexcept;
 
 // Reading a file failed, in one of three forms.
 struct FileError {
@@ -134,7 +135,7 @@ struct FileError {
 
     std::variant<Os, KindAndMessage, KindOnly> form;
 
-    ErrorKind kind() const noexcept;
+    [[nodiscard]] ErrorKind kind() const noexcept;
     friend bool operator==(const FileError&, const FileError&) = default;
 };
 
@@ -160,14 +161,6 @@ using Failure = std::variant<Message, Base64Error, Utf8DecodeError, FileError, M
 //   Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }
 //   Simple { kind: OutOfMemory }
 //   InvalidSignature                              a Minisign error kind by name
-std::string render_failure(const Failure& failure);
-
-// Writes "Error: ", the rendering and a line feed to standard error with
-// write(2), unbuffered, and gives the exit status 1. A failed or empty write
-// ends the attempt silently; a closed standard error counts as written. The
-// caller should ignore SIGPIPE and SIGXFSZ so that a reader that has gone, or
-// a file at the file-size limit, does not end the process by signal; the
-// upverify executable does so before main.
-int report_failure(const Failure& failure) noexcept;
+[[nodiscard]] std::string render_failure(const Failure& failure);
 
 }  // namespace upverify

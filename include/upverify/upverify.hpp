@@ -1,56 +1,75 @@
-// upverify as a library: verify a signed update file without spawning a
-// process. Include this one header and link `upverify::upverify` (CMake) or
-// `pkg-config --libs upverify`.
+// upverify: verify a signed update file, as the command `upverify KEY FILE SIG`
+// does, without starting a process. This header is the whole interface; the
+// failure values it gives are in upverify/failure.hpp, which it includes.
+// Link `upverify::upverify` (CMake) or `pkg-config --libs upverify`.
 //
 //   #include <upverify/upverify.hpp>
 //
-//   const auto verdict = upverify::verify_files(key, "update.bin", "update.bin.sig");
-//   if (!verdict) std::fprintf(stderr, "Error: %s\n", upverify::render_failure(verdict.error()).c_str());
+//   const auto verified = upverify::verify_files(key, "update.bin", "update.bin.sig");
+//   if (!verified) {
+//       std::fprintf(stderr, "Error: %s\n", upverify::render_failure(verified.error()).c_str());
+//       return false;  // do not install
+//   }
+//   // verified->trusted_comment is the signed comment, e.g. "timestamp:1767052800\tfile:update.bin"
 //
-// The four functions an updater needs:
-//
-// - `verify_files(key_argument, data_path, signature_path)`: exactly what the
-//   command `upverify KEY FILE SIG` does with its three arguments.
-// - `verify_buffers(key_argument, data, signature_file_text)`: the same checks
-//   on a data file and a signature file the caller already holds in memory.
-// - `render_failure(failure)` (upverify/failure.hpp): the text of the failure
-//   line the command would print, without "Error: " and the line feed.
-// - `check_ed25519(public_key, message, signature)` (upverify/verify.hpp): one
-//   Ed25519 verification under the same acceptance rules.
-//
-// Every function is safe to call from several threads at once: none keeps
-// state between calls. verify_files and verify_buffers do not throw: memory
-// that cannot be had is a Failure (FileError of kind OutOfMemory).
-//
-// The headers included below also declare each step on its own (the Base64
-// decoders, the key and signature decoders, the data file reader and the
-// signature check), for callers that need one of them alone.
+// Conventions, for every function here:
+// - A verdict is a value. `verify_files` and `verify_buffers` give
+//   `std::expected<Verified, Failure>`: a `Verified` exactly when the command
+//   would exit with status 0, else the one `Failure` whose rendering is the
+//   command's failure line. Each such function is [[nodiscard]]: dropping the
+//   verdict is a warning, and an error under -Werror=unused-result.
+// - Nothing is thrown: memory that cannot be had is a `Failure` too
+//   (`FileError` of kind OutOfMemory).
+// - Nothing is kept between calls and nothing is shared: every function may
+//   be called from several threads at once. Each call runs on the caller's
+//   thread and starts no other.
+// - Nothing is written: not to standard output, standard error or any file.
 #pragma once
 
+#if !defined(__cplusplus) || __cplusplus < 202100L
+#error "upverify.hpp needs C++23 (it uses std::expected): compile with -std=c++23"
+#endif
+
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "upverify/buffer.hpp"
-#include "upverify/envelope.hpp"
 #include "upverify/failure.hpp"
-#include "upverify/public_key.hpp"
-#include "upverify/run.hpp"
-#include "upverify/signature.hpp"
-#include "upverify/verify.hpp"
+#include "upverify/version.hpp"
 
 namespace upverify {
 
+// What a passing verification vouches for.
+//
+// `trusted_comment` is the signed comment: the third line of the signature
+// text after its "trusted comment: " prefix, exactly the bytes the global
+// signature covers (no line terminator). It is trustworthy only because the
+// global signature over it held under the key; that is also why it is given
+// only with a passing verdict. An updater that guards against rollback
+// compares the version or timestamp it carries against the one it expects
+// before installing.
+//
+// `key_id` is the id of the key that made both signatures (the key argument's
+// key id, which the signature's matched).
+struct Verified {
+    std::string trusted_comment;
+    std::array<std::uint8_t, 8> key_id;
+    friend bool operator==(const Verified&, const Verified&) = default;
+};
+
 // Verifies the data file at `data_path` against the signature file at
-// `signature_path` under the key in `key_argument` (the Base64 encoding of
-// a Minisign public key text, as on the command line). The paths are used
-// exactly as given; one holding a zero byte is refused. Success exactly when
-// the command would exit with status 0; otherwise the failure whose rendering
-// is the command's failure line. The inputs are examined in the command's
-// order, so the same inputs give the same failure.
-std::expected<void, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
-                                          std::string_view signature_path);
+// `signature_path` under the key in `key_argument` (the Base64 encoding of a
+// Minisign public key text, as on the command line). The inputs are examined
+// in the command's order, so the same inputs give the same failure; the
+// paths are used exactly as given, and one holding a zero byte is refused
+// (FileError of kind InvalidInput) at its step. Both files are read whole
+// into memory; the data is hashed only once the key id and the algorithm are
+// settled. Only prehashed ("ED") signatures pass.
+[[nodiscard]] std::expected<Verified, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
+                                                            std::string_view signature_path);
 
 // The same checks, in the same order, on data and a signature file text held
 // in memory. `signature_file_text` is what the signature file would contain
@@ -60,7 +79,29 @@ std::expected<void, Failure> verify_files(std::string_view key_argument, std::st
 // InvalidData, "stream did not contain valid UTF-8"). No other FileError
 // comes of the inputs, since nothing is read; memory that cannot be had is
 // the FileError of kind OutOfMemory, as everywhere.
-std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
-                                            std::string_view signature_file_text);
+[[nodiscard]] std::expected<Verified, Failure> verify_buffers(std::string_view key_argument,
+                                                              std::span<const std::uint8_t> data,
+                                                              std::string_view signature_file_text);
+
+// One Ed25519 verification of `signature` (R, the first 32 bytes, then S) of
+// `message` under the public key `key`, under exactly these acceptance rules,
+// in this order; the first that fails makes the result false:
+//  1. S, read as a 256-bit little-endian integer with no bit masked off, is
+//     less than L, the order of the base point B;
+//  2. the key is not 01 00..00 or 01 00..80, the encodings of the neutral
+//     element;
+//  3. the key decodes to a point A as RFC 8032 decodes points, except that a
+//     y of p = 2^255 - 19 or more is taken modulo p, and x = 0 with the sign
+//     bit set is taken as x = 0;
+//  4. the key is not 32 zero bytes;
+//  5. k = SHA-512(R || key || message) mod L, with the key as its 32 given
+//     bytes;
+//  6. [S]B - [k]A is encoded as RFC 8032 encodes points (y fully reduced);
+//  7. that encoding equals R in all 32 bytes.
+// R is never decoded, there is no cofactor, and keys of small order other
+// than those of rules 2 and 4 are not refused. Runs in variable time: it
+// handles no secrets.
+[[nodiscard]] bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
+                                 std::span<const std::uint8_t, 64> signature) noexcept;
 
 }  // namespace upverify

@@ -9,8 +9,8 @@
 #include <new>
 #include <span>
 
-#include "upverify/failure.hpp"
-#include "upverify/run.hpp"
+#include "cli/report.hpp"
+#include "run/command_line.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     occupy_standard_descriptors();
     const std::span<const char* const> command_line(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
     try {
-        const auto outcome = upverify::main(command_line);
+        const auto outcome = upverify::run_command_line(command_line);
         if (outcome) return 0;
         return upverify::report_failure(outcome.error());
     } catch (const std::bad_alloc&) {

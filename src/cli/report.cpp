@@ -1,4 +1,6 @@
 // The failure line on standard error.
+#include "cli/report.hpp"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/render.hpp"
-#include "upverify/failure.hpp"
+#include "failure/render.hpp"
 
 namespace upverify {
 

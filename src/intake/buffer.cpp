@@ -1,4 +1,4 @@
-#include "upverify/buffer.hpp"
+#include "intake/buffer.hpp"
 
 #include <sys/mman.h>
 

@@ -1,9 +1,10 @@
 // The envelope decoder: trim outer whitespace, decode strictly, check UTF-8.
+#include "intake/envelope.hpp"
+
 #include <span>
 
+#include "failure/utf8.hpp"
 #include "intake/base64.hpp"
-#include "intake/utf8.hpp"
-#include "upverify/envelope.hpp"
 
 namespace upverify {
 

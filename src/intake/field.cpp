@@ -1,6 +1,7 @@
 // The field decoder: canonical padded Base64 inside the Minisign texts.
+#include "intake/field.hpp"
+
 #include "intake/base64.hpp"
-#include "upverify/envelope.hpp"
 
 namespace upverify {
 

@@ -1,10 +1,11 @@
 // The updater public key: selecting the key line and decoding it.
-#include "upverify/public_key.hpp"
+#include "intake/public_key.hpp"
 
 #include <algorithm>
 
+#include "intake/algorithm.hpp"
+#include "intake/field.hpp"
 #include "intake/lines.hpp"
-#include "upverify/envelope.hpp"
 
 namespace upverify {
 
@@ -27,7 +28,7 @@ std::expected<MinisignPublicKey, MinisignError> decode_public_key(std::string_vi
     if (!decoded) return std::unexpected(decoded.error());
     const std::vector<std::uint8_t>& b = *decoded;
     if (b.size() != kKeyLineBytes) return std::unexpected(MinisignError::InvalidEncoding);
-    if (b[0] != 'E' || (b[1] != 'd' && b[1] != 'D')) return std::unexpected(MinisignError::UnsupportedAlgorithm);
+    if (!algorithm_of(b[0], b[1])) return std::unexpected(MinisignError::UnsupportedAlgorithm);
 
     MinisignPublicKey key;
     std::copy_n(b.begin(), 2, key.algorithm.begin());

@@ -4,7 +4,7 @@
 
 #include <expected>
 
-#include "upverify/buffer.hpp"
+#include "intake/buffer.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {

@@ -1,13 +1,12 @@
-// The signature file: reading it as text and decoding the signature text.
-#include "upverify/signature.hpp"
+// Decoding the signature text.
+#include "intake/signature.hpp"
 
 #include <algorithm>
 #include <optional>
 
+#include "intake/algorithm.hpp"
+#include "intake/field.hpp"
 #include "intake/lines.hpp"
-#include "intake/read_file.hpp"
-#include "intake/utf8.hpp"
-#include "upverify/envelope.hpp"
 
 namespace upverify {
 
@@ -15,7 +14,6 @@ namespace {
 
 constexpr std::size_t kSignatureLineBytes = 74;  // algorithm 2, key id 8, signature 64
 constexpr std::size_t kGlobalSignatureBytes = 64;
-constexpr std::string_view kTrustedCommentPrefix = "trusted comment: ";
 
 // A line that is there, decoded as a field of exactly `size` bytes.
 std::optional<std::vector<std::uint8_t>> field_of_size(std::optional<std::string_view> line, std::size_t size) {
@@ -26,19 +24,6 @@ std::optional<std::vector<std::uint8_t>> field_of_size(std::optional<std::string
 }
 
 }  // namespace
-
-std::expected<std::string, FileError> signature_file_text(std::span<const std::uint8_t> content) {
-    if (utf8::first_fault(content)) {
-        return std::unexpected(FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}});
-    }
-    return std::string(content.begin(), content.end());
-}
-
-std::expected<std::string, FileError> read_signature_file(const char* path) {
-    auto content = read_file(path);
-    if (!content) return std::unexpected(std::move(content.error()));
-    return signature_file_text(content->bytes());
-}
 
 std::expected<MinisignSignature, MinisignError> decode_signature(std::string_view text) {
     const auto invalid = std::unexpected(MinisignError::InvalidEncoding);
@@ -60,7 +45,8 @@ std::expected<MinisignSignature, MinisignError> decode_signature(std::string_vie
 
     // The algorithm is tested last: any other fault is InvalidEncoding.
     const std::vector<std::uint8_t>& s = *signature;
-    if (s[0] != 'E' || (s[1] != 'd' && s[1] != 'D')) return std::unexpected(MinisignError::UnsupportedAlgorithm);
+    const auto algorithm = algorithm_of(s[0], s[1]);
+    if (!algorithm) return std::unexpected(MinisignError::UnsupportedAlgorithm);
 
     MinisignSignature out;
     out.untrusted_comment = std::string(*untrusted_comment);
@@ -68,7 +54,7 @@ std::expected<MinisignSignature, MinisignError> decode_signature(std::string_vie
     std::copy_n(s.begin() + 10, 64, out.signature.begin());
     out.trusted_comment = std::string(*trusted_comment);
     std::copy_n(global_signature->begin(), 64, out.global_signature.begin());
-    out.prehashed = s[1] == 'D';
+    out.prehashed = *algorithm == Algorithm::Prehashed;
     return out;
 }
 

@@ -1,23 +1,18 @@
 // Verifying a Minisign signature: key id, signed message, signature, then the
 // global signature over the signature and the trusted comment.
+#include "verify/check_signature.hpp"
+
 #include <sodium.h>
 
 #include <array>
 #include <vector>
 
-#include "upverify/verify.hpp"
 #include "verify/ed25519/verifier.hpp"
 
 namespace upverify {
 
-namespace {
-
-constexpr std::size_t kTrustedCommentPrefixSize = 17;  // "trusted comment: "
-
-}  // namespace
-
 std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
-                                                   const MinisignSignature& signature, bool accept_legacy) {
+                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy) {
     if (key.key_id != signature.key_id) return std::unexpected(MinisignError::UnexpectedKeyId);
 
     // The signed message: the BLAKE2b-512 digest of all the data, in one pass,
@@ -32,7 +27,7 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
         [[maybe_unused]] const int ready = sodium_init();
         crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
         message = digest;
-    } else if (accept_legacy) {
+    } else if (accept_legacy == AcceptLegacy::Yes) {
         message = data;
     } else {
         return std::unexpected(MinisignError::UnexpectedAlgorithm);
@@ -46,10 +41,10 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
     // The global message: the signature, then the trusted comment after its
     // prefix. A record made by decode_signature always has the prefix; one
     // built by hand without it cannot be verified.
-    if (signature.trusted_comment.size() < kTrustedCommentPrefixSize) {
+    if (!signature.trusted_comment.starts_with(kTrustedCommentPrefix)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
-    const std::string_view comment = std::string_view(signature.trusted_comment).substr(kTrustedCommentPrefixSize);
+    const std::string_view comment = std::string_view(signature.trusted_comment).substr(kTrustedCommentPrefix.size());
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
     global.insert(global.end(), comment.begin(), comment.end());
     if (!verifier->verify(global, signature.global_signature)) {

@@ -1,6 +1,7 @@
 // The data file: read whole, bytes taken as they are.
+#include "verify/data_file.hpp"
+
 #include "intake/read_file.hpp"
-#include "upverify/verify.hpp"
 
 namespace upverify {
 

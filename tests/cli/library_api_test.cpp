@@ -1,10 +1,12 @@
-// The library's entry points: the same verdicts and failures as the command.
+// The library's entry points: the same verdicts and failures as the command,
+// and on success what was verified.
 #include <gtest/gtest.h>
 
 #include "support/base64.hpp"
 #include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/signer.hpp"
+#include "intake/signature.hpp"
 #include "upverify/upverify.hpp"
 
 namespace upverify::test {
@@ -22,15 +24,32 @@ protected:
     const std::string signature_file_text =
         base64(signature_text(sign_minisign(key, data, "trusted comment: library"))) + "\n";
 
-    static std::string rendered(const std::expected<void, Failure>& outcome) {
+    static std::string rendered(const std::expected<Verified, Failure>& outcome) {
         return outcome ? "valid" : render_failure(outcome.error());
     }
 };
 
-TEST_F(Library, ValidInputsPassFromFilesAndFromMemory) {
-    EXPECT_EQ(rendered(verify_files(key_argument, dir.write("d", content), dir.write("s", signature_file_text))),
-              "valid");
-    EXPECT_EQ(rendered(verify_buffers(key_argument, data, signature_file_text)), "valid");
+TEST_F(Library, ValidInputsGiveTheSignedCommentAndTheKeyId) {
+    const Verified expected{"library", key.key_id};
+    EXPECT_EQ(verify_files(key_argument, dir.write("d", content), dir.write("s", signature_file_text)), expected);
+    EXPECT_EQ(verify_buffers(key_argument, data, signature_file_text), expected);
+
+    // The comment is exactly the bytes after the prefix that the global
+    // signature covers: inner and outer white space, tabs and text beyond
+    // ASCII kept, the line terminator (CR LF included) left out.
+    struct Case {
+        const char* comment;
+        const char* eol;
+    };
+    for (const Case c : {Case{"", "\n"}, Case{" timestamp:1767052800\tfile:update.bin ", "\r\n"},
+                         Case{"version 2.1 \xc3\xa9t\xc3\xa9", "\n"}}) {
+        SCOPED_TRACE(c.comment);
+        const std::string signed_comment = std::string(kTrustedCommentPrefix) + c.comment;
+        const std::string signature = base64(signature_text(sign_minisign(key, data, signed_comment), c.eol));
+        const auto verified = verify_buffers(key_argument, data, signature);
+        ASSERT_TRUE(verified.has_value()) << render_failure(verified.error());
+        EXPECT_EQ(verified->trusted_comment, c.comment);
+    }
 }
 
 // Each case is handed to the command, to verify_files and to verify_buffers;

@@ -79,7 +79,7 @@ TEST(OneThread, NeitherTheBinaryNorTheLibraryCanStartAThread) {
     for (const char* file : {kPlainBinary, UPVERIFY_SHARED_LIBRARY}) {
         SCOPED_TRACE(file);
         const std::string undefined = output_of(std::string("nm -D --undefined-only ") + file);
-        ASSERT_NE(undefined.find("write"), std::string::npos) << "nm gave no symbols";
+        ASSERT_NE(undefined.find(" U "), std::string::npos) << "nm gave no symbols";
         EXPECT_EQ(undefined.find("pthread_create"), std::string::npos);
         EXPECT_EQ(undefined.find("thrd_create"), std::string::npos);
     }

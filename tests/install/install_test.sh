@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds this project as a user would (Release, no tests), installs it into a
-# fresh prefix, and checks what the prefix offers: the command, each public
-# header on its own, and the library through the CMake package (shared and
-# static) and through upverify.pc (shared, and a static link with --static).
+# fresh prefix, and checks what the prefix offers: the command; the public
+# headers, alone, as C++23 only, with verdicts that cannot be dropped; the
+# shared library's exports, exactly the public functions; the versions; and
+# the library through the CMake package (shared and static), through
+# upverify.pc (shared, and a static link with --static), and the static
+# library inside a caller's shared object.
 #
 #   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG
 set -euo pipefail
 
 source_dir=$1 work=$2 cmake=$3 cxx=$4 pkg_config=$5
 build=$work/build prefix=$work/prefix
-examples=$source_dir/examples
+examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -36,7 +39,7 @@ needs() {  # needs FILE LIBRARY: whether FILE's dynamic section asks for LIBRARY
 }
 
 mkdir -p "$work"
-rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-*
+rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-* "$work"/programs
 
 "$cmake" --fresh -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF \
   -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
@@ -45,9 +48,12 @@ rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-*
 
 for file in bin/upverify lib/libupverify.a lib/libupverify.so lib/libupverify.so.0 \
             lib/cmake/upverify/upverifyConfig.cmake lib/cmake/upverify/upverifyConfigVersion.cmake \
-            lib/pkgconfig/upverify.pc share/man/man1/upverify.1 include/upverify/upverify.hpp; do
+            lib/pkgconfig/upverify.pc share/man/man1/upverify.1; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
+# The public headers: the interface, its failure values and the version.
+headers=$(cd "$prefix/include/upverify" && ls | tr '\n' ' ')
+[ "$headers" = "failure.hpp upverify.hpp version.hpp " ] || fail "installed headers: $headers"
 
 # The installed command: the C++ runtime and the library linked in.
 verifies_example "installed upverify" "$prefix/bin/upverify"
@@ -55,7 +61,7 @@ verifies_example "installed upverify" "$prefix/bin/upverify"
 ! needs "$prefix/bin/upverify" libstdc++ || fail "upverify loads libstdc++.so"
 
 # Every public header compiles on its own, with only the installed include
-# directory.
+# directory; the interface refuses anything older than C++23, saying so.
 mkdir -p "$work/headers"
 for header in "$prefix"/include/upverify/*.hpp; do
   name=$(basename "$header")
@@ -63,6 +69,33 @@ for header in "$prefix"/include/upverify/*.hpp; do
   "$cxx" -std=c++23 -fsyntax-only -I"$prefix/include" "$work/headers/$name.cpp" || fail "$name does not compile alone"
 done
 echo "ok: each header compiles alone"
+if "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include" "$work/headers/upverify.hpp.cpp" 2>"$work/stderr"; then
+  fail "upverify.hpp compiles as C++20"
+fi
+grep -q '#error "upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
+echo "ok: C++20 stops at the #error"
+
+# A dropped verdict is a warning, and an error under -Werror=unused-result.
+for drop in 1 2 3; do
+  if "$cxx" -std=c++23 -fsyntax-only -Werror=unused-result -DDROP=$drop -I"$prefix/include" \
+       "$programs/dropped_verdict.cpp" 2>"$work/stderr"; then
+    fail "a dropped verdict ($drop) builds with -Werror=unused-result"
+  fi
+  grep -q "ignoring return value" "$work/stderr" || fail "dropped verdict $drop: $(head -3 "$work/stderr")"
+  "$cxx" -std=c++23 -fsyntax-only -DDROP=$drop -I"$prefix/include" "$programs/dropped_verdict.cpp" 2>"$work/stderr"
+  grep -q "warning: ignoring return value" "$work/stderr" || fail "dropped verdict $drop gives no warning"
+done
+echo "ok: dropped verdicts do not build"
+
+# The shared library exports exactly the functions its version script names.
+expected=$(grep -o '"upverify::[^"]*"' "$source_dir/src/upverify.map" | tr -d '"' | sort)
+exported=$(nm -DC --defined-only "$prefix/lib/libupverify.so" | grep -v ' A ' | sed 's/^[0-9a-f]* [A-Za-z] //; s/@@.*//' | sort -u)
+[ -n "$expected" ] || fail "no names in upverify.map"
+if [ "$exported" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$exported") >&2 || true
+  fail "libupverify.so exports other symbols than the public functions (< wanted, > exported)"
+fi
+echo "ok: exports are exactly the $(echo "$expected" | wc -l) public functions"
 
 # The CMake package: upverify::upverify is the shared library by default, the
 # static one on request.
@@ -89,3 +122,36 @@ verifies_example "pkg-config, shared" env LD_LIBRARY_PATH="$prefix/lib" "$work/p
 "$cxx" -std=c++23 -static -o "$work/pc-static" "$source_dir/tests/install/consumer/main.cpp" \
   $("$pkg_config" --static --cflags --libs upverify)
 verifies_example "pkg-config --static" "$work/pc-static"
+
+# What a verification vouches for: the signed comment and the key id.
+mkdir -p "$work/programs"
+# shellcheck disable=SC2046
+"$cxx" -std=c++23 -Wall -Wextra -o "$work/programs/verified" "$programs/verified.cpp" \
+  $("$pkg_config" --cflags --libs upverify)
+out=$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/verified" "$key" "$examples/update.bin" "$examples/update.bin.sig")
+comment=$(sed -n 's/^trusted comment: //p' "$examples/update.bin.minisig")
+[ "$(sed -n 1p <<<"$out")" = "$comment" ] || fail "the trusted comment: $(sed -n 1p <<<"$out")"
+[[ "$(sed -n 2p <<<"$out")" =~ ^[0-9a-f]{16}$ ]] || fail "the key id: $(sed -n 2p <<<"$out")"
+echo "ok: the verified trusted comment is the signed one"
+
+# One version everywhere: the macros, version(), pkg-config, the CMake package.
+version=$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/verified" --version)
+pc_version=$("$pkg_config" --modversion upverify)
+cmake_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cmake/upverify/upverifyConfigVersion.cmake")
+[ "$version" = "$pc_version $pc_version" ] || fail "headers and library say $version, pkg-config $pc_version"
+[ "$cmake_version" = "$pc_version" ] || fail "the CMake package says $cmake_version, pkg-config $pc_version"
+echo "ok: version $pc_version everywhere"
+
+# The static library is position-independent: it goes into a caller's shared
+# object, which a program then loads.
+# shellcheck disable=SC2046
+"$cxx" -std=c++23 -fPIC -shared -o "$work/programs/libplugin.so" "$programs/plugin.cpp" -I"$prefix/include" \
+  "$prefix/lib/libupverify.a" $("$pkg_config" --libs libsodium) -Wl,--no-undefined
+"$cxx" -o "$work/programs/host" "$programs/host.cpp" -L"$work/programs" -lplugin
+LD_LIBRARY_PATH="$work/programs" "$work/programs/host" "$key" "$examples/update.bin" "$examples/update.bin.sig" ||
+  fail "the plugin does not verify the example"
+status=0
+LD_LIBRARY_PATH="$work/programs" "$work/programs/host" "$key" "$examples/update.bin.minisig" "$examples/update.bin.sig" ||
+  status=$?
+[ "$status" = 1 ] || fail "the plugin gives $status for the wrong data file"
+echo "ok: libupverify.a inside a shared object"

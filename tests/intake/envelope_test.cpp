@@ -1,9 +1,10 @@
 // The envelope decoder, the UTF-8 check, trimming and the field decoder.
 #include <gtest/gtest.h>
 
-#include "intake/utf8.hpp"
+#include "failure/utf8.hpp"
 #include "support/base64.hpp"
-#include "upverify/envelope.hpp"
+#include "intake/envelope.hpp"
+#include "intake/field.hpp"
 
 namespace upverify {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "support/base64.hpp"
 #include "support/minisign.hpp"
-#include "upverify/public_key.hpp"
+#include "intake/public_key.hpp"
 
 namespace upverify {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "support/base64.hpp"
 #include "support/minisign.hpp"
-#include "upverify/signature.hpp"
+#include "intake/signature.hpp"
 
 namespace upverify {
 namespace {

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "intake/signature.hpp"
+
 namespace upverify::test {
 
 namespace {
@@ -41,7 +43,7 @@ Signature64 sign(const TestKeyPair& key, std::span<const std::uint8_t> message) 
 
 void resign_global(const TestKeyPair& key, SignatureParts& parts) {
     std::vector<std::uint8_t> global(parts.signature.begin(), parts.signature.end());
-    const std::string_view comment = std::string_view(parts.trusted_comment).substr(17);
+    const std::string_view comment = std::string_view(parts.trusted_comment).substr(kTrustedCommentPrefix.size());
     global.insert(global.end(), comment.begin(), comment.end());
     parts.global_signature = sign(key, global);
 }

@@ -1,6 +1,6 @@
 #include "support/vectors.hpp"
 
-#include "intake/utf8.hpp"
+#include "failure/utf8.hpp"
 #include "support/base64.hpp"
 
 #include <algorithm>

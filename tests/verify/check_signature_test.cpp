@@ -4,8 +4,8 @@
 #include <sys/mman.h>
 
 #include "support/signer.hpp"
-#include "upverify/signature.hpp"
-#include "upverify/verify.hpp"
+#include "intake/signature.hpp"
+#include "verify/check_signature.hpp"
 
 namespace upverify::test {
 namespace {
@@ -23,7 +23,7 @@ protected:
     const std::string data = "an update";
     const std::string comment = "trusted comment: timestamp:1767052800";
 
-    std::expected<void, MinisignError> check(const SignatureParts& parts, bool accept_legacy = false,
+    std::expected<void, MinisignError> check(const SignatureParts& parts, AcceptLegacy accept_legacy = AcceptLegacy::No,
                                              std::span<const std::uint8_t> over = {}) const {
         return check_signature(public_key_of(key), over.data() ? over : bytes_of(data), record_of(parts), accept_legacy);
     }
@@ -53,28 +53,28 @@ TEST_F(CheckSignature, Outcomes) {
 
     using E = std::unexpected<MinisignError>;
     const std::expected<void, MinisignError> ok;
-    const std::tuple<const char*, SignatureParts, bool, std::expected<void, MinisignError>> table[] = {
-        {"prehashed", good, false, ok},
-        {"prehashed, legacy also accepted", good, true, ok},
-        {"another key's signature", other_key, false, E(MinisignError::UnexpectedKeyId)},
-        {"another key's legacy signature", other_key_legacy, false, E(MinisignError::UnexpectedKeyId)},
-        {"one bit of the key id", wrong_id, false, E(MinisignError::UnexpectedKeyId)},
-        {"our key id on another key's signature", right_id_other_key, false, E(MinisignError::InvalidSignature)},
-        {"legacy refused", legacy, false, E(MinisignError::UnexpectedAlgorithm)},
-        {"legacy accepted when asked", legacy, true, ok},
-        {"a digest signature marked legacy", digest_marked_legacy, true, E(MinisignError::InvalidSignature)},
-        {"a changed trusted comment", changed_comment, false, E(MinisignError::InvalidSignature)},
-        {"signature and global signature swapped", swapped, false, E(MinisignError::InvalidSignature)},
-        {"a bad global signature", bad_global, false, E(MinisignError::InvalidSignature)},
-        {"an empty trusted comment", empty_comment, false, ok},
+    const std::tuple<const char*, SignatureParts, AcceptLegacy, std::expected<void, MinisignError>> table[] = {
+        {"prehashed", good, AcceptLegacy::No, ok},
+        {"prehashed, legacy also accepted", good, AcceptLegacy::Yes, ok},
+        {"another key's signature", other_key, AcceptLegacy::No, E(MinisignError::UnexpectedKeyId)},
+        {"another key's legacy signature", other_key_legacy, AcceptLegacy::No, E(MinisignError::UnexpectedKeyId)},
+        {"one bit of the key id", wrong_id, AcceptLegacy::No, E(MinisignError::UnexpectedKeyId)},
+        {"our key id on another key's signature", right_id_other_key, AcceptLegacy::No, E(MinisignError::InvalidSignature)},
+        {"legacy refused", legacy, AcceptLegacy::No, E(MinisignError::UnexpectedAlgorithm)},
+        {"legacy accepted when asked", legacy, AcceptLegacy::Yes, ok},
+        {"a digest signature marked legacy", digest_marked_legacy, AcceptLegacy::Yes, E(MinisignError::InvalidSignature)},
+        {"a changed trusted comment", changed_comment, AcceptLegacy::No, E(MinisignError::InvalidSignature)},
+        {"signature and global signature swapped", swapped, AcceptLegacy::No, E(MinisignError::InvalidSignature)},
+        {"a bad global signature", bad_global, AcceptLegacy::No, E(MinisignError::InvalidSignature)},
+        {"an empty trusted comment", empty_comment, AcceptLegacy::No, ok},
     };
     for (const auto& [what, parts, accept_legacy, result] : table) EXPECT_EQ(check(parts, accept_legacy), result) << what;
 
     // The data as signed, and then one bit of it changed.
     std::string changed = data;
     changed[0] ^= 1;
-    EXPECT_EQ(check(good, false, bytes_of(changed)), E(MinisignError::InvalidSignature));
-    EXPECT_EQ(check(good, false, bytes_of(std::string_view(data).substr(1))), E(MinisignError::InvalidSignature));
+    EXPECT_EQ(check(good, AcceptLegacy::No, bytes_of(changed)), E(MinisignError::InvalidSignature));
+    EXPECT_EQ(check(good, AcceptLegacy::No, bytes_of(std::string_view(data).substr(1))), E(MinisignError::InvalidSignature));
 }
 
 TEST_F(CheckSignature, NothingIsHashedBeforeTheKeyIdAndAlgorithmAreSettled) {
@@ -85,9 +85,9 @@ TEST_F(CheckSignature, NothingIsHashedBeforeTheKeyIdAndAlgorithmAreSettled) {
     const std::span<const std::uint8_t> unreadable(static_cast<const std::uint8_t*>(page), size);
 
     const SignatureParts other_key = sign_minisign(other, bytes_of(data), comment);
-    EXPECT_EQ(check(other_key, false, unreadable), std::unexpected(MinisignError::UnexpectedKeyId));
+    EXPECT_EQ(check(other_key, AcceptLegacy::No, unreadable), std::unexpected(MinisignError::UnexpectedKeyId));
     const SignatureParts legacy = sign_minisign(key, bytes_of(data), comment, false);
-    EXPECT_EQ(check(legacy, false, unreadable), std::unexpected(MinisignError::UnexpectedAlgorithm));
+    EXPECT_EQ(check(legacy, AcceptLegacy::No, unreadable), std::unexpected(MinisignError::UnexpectedAlgorithm));
     ::munmap(page, size);
 }
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "support/vectors.hpp"
-#include "upverify/verify.hpp"
+#include "upverify/upverify.hpp"
 
 namespace upverify {
 namespace {

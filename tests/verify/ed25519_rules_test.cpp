@@ -5,7 +5,7 @@
 #include <sodium.h>
 
 #include "support/signer.hpp"
-#include "upverify/verify.hpp"
+#include "upverify/upverify.hpp"
 #include "verify/ed25519/point.hpp"
 
 namespace upverify::test {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/vectors.hpp"
-#include "upverify/verify.hpp"
+#include "upverify/upverify.hpp"
 
 namespace upverify {
 namespace {

@@ -1,19 +1,11 @@
-// One Ed25519 verification under exactly these acceptance rules, each of
-// which must hold:
-//  1. S < L, all 256 bits of S taken as they are;
-//  2. the key is not 01 00..00 or 01 00..80, the neutral element's encodings;
-//  3. the key decodes to a point A (y taken modulo p, x = 0 with the sign bit
-//     set taken as x = 0), else it is refused;
-//  4. the key is not 32 zero bytes;
-//  5. k = SHA-512(R || key || message) mod L, the key as its 32 given bytes;
-//  6. the canonical encoding of [S]B - [k]A
-//  7. equals R in all 32 bytes. R is never decoded, there is no cofactor, and
-//     keys of small order other than those of rules 2 and 4 are not refused.
+// One Ed25519 verification under the seven acceptance rules. They are stated
+// once, with check_ed25519 in upverify/upverify.hpp; the numbers in the
+// comments here are theirs.
 #include <sodium.h>
 
 #include <algorithm>
 
-#include "upverify/verify.hpp"
+#include "upverify/upverify.hpp"
 #include "verify/ed25519/verifier.hpp"
 
 namespace upverify {

@@ -16,16 +16,12 @@ namespace upverify::ed25519 {
 // signature the verdict it would get alone.
 class Verifier {
 public:
-    // Rules 2 to 4: the key is not 01 00..00 or 01 00..80 (the neutral
-    // element's encodings), it decodes to a point A (y taken modulo p, x = 0
-    // with the sign bit set taken as x = 0), and it is not 32 zero bytes.
+    // The key rules, 2 to 4 of check_ed25519 (upverify/upverify.hpp).
     // Nothing when the key is refused.
     static std::optional<Verifier> for_key(std::span<const std::uint8_t, 32> key) noexcept;
 
-    // Rules 1 and 5 to 7 for one signature (R, S) of `message`: S < L in all
-    // 256 bits; k = SHA-512(R || key as given || message) mod L; and the
-    // canonical encoding of [S]B - [k]A equals R byte for byte. R is never
-    // decoded and there is no cofactor.
+    // The signature rules, 1 and 5 to 7 of check_ed25519, for one signature
+    // (R, S) of `message`.
     bool verify(std::span<const std::uint8_t> message, std::span<const std::uint8_t, 64> signature) const noexcept;
 
 private:

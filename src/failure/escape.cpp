@@ -1,10 +1,10 @@
-#include "cli/escape.hpp"
+#include "failure/escape.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
 
-#include "intake/utf8.hpp"
+#include "failure/utf8.hpp"
 
 namespace upverify {
 
@@ -15,7 +15,7 @@ struct CodePointRange {
     char32_t last;
 };
 
-#include "cli/unicode_tables.inc"
+#include "failure/unicode_tables.inc"
 
 bool in_table(std::span<const CodePointRange> table, char32_t cp) noexcept {
     auto it = std::upper_bound(table.begin(), table.end(), cp,

@@ -1,15 +1,16 @@
-// The run order: twelve steps, once each, in this order. The first failure
-// ends the run unchanged; a later step never runs after it.
-#include "upverify/run.hpp"
-
+// The run order of steps 3 to 12, once each, in this order, and the library's
+// entry points over it. The first failure ends the run unchanged; a later step
+// never runs after it.
 #include <new>
 #include <string>
 
-#include "upverify/envelope.hpp"
-#include "upverify/public_key.hpp"
-#include "upverify/signature.hpp"
+#include "intake/envelope.hpp"
+#include "intake/public_key.hpp"
+#include "intake/signature.hpp"
+#include "intake/signature_file.hpp"
 #include "upverify/upverify.hpp"
-#include "upverify/verify.hpp"
+#include "verify/check_signature.hpp"
+#include "verify/data_file.hpp"
 
 namespace upverify {
 
@@ -22,8 +23,8 @@ std::unexpected<Failure> fail(Failure failure) { return std::unexpected(std::mov
 // source is asked once, at its step, so an input is never read before the
 // earlier steps have passed.
 template <class SignatureFile, class DataFile>
-std::expected<void, Failure> verify_steps(std::string_view key_argument, SignatureFile signature_file,
-                                          DataFile data_file) {
+std::expected<Verified, Failure> verify_steps(std::string_view key_argument, SignatureFile signature_file,
+                                              DataFile data_file) {
     // Steps 3, 4: the key argument, unwrapped, is the key text.
     const auto key_text = unwrap_envelope(key_argument);
     if (!key_text) return fail(key_text.error());
@@ -50,20 +51,22 @@ std::expected<void, Failure> verify_steps(std::string_view key_argument, Signatu
     if (!data) return fail(data.error());
 
     // Step 11: the signature text decoded.
-    const auto signature = decode_signature(*signature_text);
+    auto signature = decode_signature(*signature_text);
     if (!signature) return fail(signature.error());
 
     // Step 12: the signature and the global signature, prehashed only.
-    const auto verdict = check_signature(*public_key, data->bytes(), *signature, false);
+    const auto verdict = check_signature(*public_key, data->bytes(), *signature, AcceptLegacy::No);
     if (!verdict) return fail(verdict.error());
-    return {};
+    std::string comment = std::move(signature->trusted_comment);
+    comment.erase(0, kTrustedCommentPrefix.size());
+    return Verified{std::move(comment), public_key->key_id};
 }
 
 // The steps, with memory running out for the run's own values (the texts,
 // the decoded fields) reported as the out-of-memory failure rather than thrown.
 template <class SignatureFile, class DataFile>
-std::expected<void, Failure> verify(std::string_view key_argument, SignatureFile signature_file,
-                                    DataFile data_file) noexcept {
+std::expected<Verified, Failure> verify(std::string_view key_argument, SignatureFile signature_file,
+                                        DataFile data_file) noexcept {
     try {
         return verify_steps(key_argument, signature_file, data_file);
     } catch (const std::bad_alloc&) {
@@ -87,8 +90,8 @@ std::expected<T, FileError> zero_in_path() {
 
 }  // namespace
 
-std::expected<void, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
-                                          std::string_view signature_path) {
+std::expected<Verified, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
+                                              std::string_view signature_path) {
     // The paths go to the OS zero-terminated. A path holding a zero byte
     // would name a different file there, so it is refused at its step.
     return verify(
@@ -100,8 +103,8 @@ std::expected<void, Failure> verify_files(std::string_view key_argument, std::st
         [&] { return holds_zero(data_path) ? zero_in_path<ByteBuffer>() : read_data_file(std::string(data_path).c_str()); });
 }
 
-std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
-                                            std::string_view signature_file_text) {
+std::expected<Verified, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
+                                                std::string_view signature_file_text) {
     return verify(
         key_argument,
         [&] {
@@ -109,19 +112,6 @@ std::expected<void, Failure> verify_buffers(std::string_view key_argument, std::
                 {reinterpret_cast<const std::uint8_t*>(signature_file_text.data()), signature_file_text.size()});
         },
         [&] { return std::expected<HeldData, FileError>(HeldData{data}); });
-}
-
-std::expected<void, Failure> main(std::span<const char* const> command_line) {
-    // Steps 1 and 2: positions 1 to 3, and no fourth, whatever it holds.
-    // Entries are positional; one that begins with a hyphen is an ordinary
-    // argument. Entry 0, the program's name, is discarded (a command line may
-    // lack even that).
-    const auto positional = command_line.empty() ? command_line : command_line.subspan(1);
-    if (positional.size() < 1) return fail(Message{"missing public key"});
-    if (positional.size() < 2) return fail(Message{"missing file"});
-    if (positional.size() < 3) return fail(Message{"missing signature"});
-    if (positional.size() > 3) return fail(Message{"too many arguments"});
-    return verify_files(positional[0], positional[1], positional[2]);
 }
 
 }  // namespace upverify

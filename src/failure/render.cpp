@@ -1,11 +1,12 @@
 // Rendering of every failure kind, as the failure line shows it.
+#include "failure/render.hpp"
+
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "cli/escape.hpp"
-#include "cli/render.hpp"
+#include "failure/escape.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {

@@ -1,4 +1,4 @@
-#include "intake/utf8.hpp"
+#include "failure/utf8.hpp"
 
 #include <cstring>
 

@@ -1,10 +1,8 @@
-// The two Base64 decoders and the UTF-8 check.
-//
-// The envelope decoder unwraps the inputs that arrive as Base64 text (the key
-// argument and the signature file); it trims outer whitespace, decodes
-// strictly and says where decoding failed. The field decoder reads the Base64
-// fields inside the Minisign texts; it trims nothing and every failure is
-// `MinisignError::InvalidEncoding`.
+// The envelope: the Base64 wrap of the two inputs that arrive as Base64 text
+// (the key argument and the signature file text). It trims outer whitespace,
+// decodes strictly, says where decoding failed, and checks that the bytes are
+// UTF-8. The Base64 fields inside the Minisign texts follow other rules
+// (intake/field.hpp).
 #pragma once
 
 #include <cstdint>
@@ -34,8 +32,5 @@ std::expected<std::string, Utf8DecodeError> check_utf8(std::vector<std::uint8_t>
 // trim_whitespace, decode_envelope, check_utf8: the key text from the key
 // argument, the signature text from the signature file text.
 std::expected<std::string, Failure> unwrap_envelope(std::string_view text);
-
-// Exactly the empty text and canonical padded Base64 with zero trailing bits.
-std::expected<std::vector<std::uint8_t>, MinisignError> decode_field(std::string_view text);
 
 }  // namespace upverify

@@ -1,0 +1,8 @@
+// The library's own version, fixed when it is built.
+#include "upverify/version.hpp"
+
+namespace upverify {
+
+const char* version() noexcept { return UPVERIFY_VERSION_STRING; }
+
+}  // namespace upverify

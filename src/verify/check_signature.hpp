@@ -1,0 +1,28 @@
+// Verifying a Minisign signature of the data under the updater public key.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+
+#include "intake/public_key.hpp"
+#include "intake/signature.hpp"
+#include "upverify/failure.hpp"
+
+namespace upverify {
+
+// Whether legacy signatures ("Ed", over the data itself) may pass. The
+// command and the library entry points refuse them.
+enum class AcceptLegacy : bool { No, Yes };
+
+// Whether `signature` is a valid signature of `data` under `key`, in this
+// order: the key ids agree (else UnexpectedKeyId, with nothing hashed); the
+// signed message is the BLAKE2b-512 digest of all the data for a prehashed
+// signature, the data itself for a legacy one if `accept_legacy` says so
+// (else UnexpectedAlgorithm); the Ed25519 signature over it holds; and the
+// global signature over the signature and the trusted comment after its
+// prefix holds. Either Ed25519 check failing is InvalidSignature.
+std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
+                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy);
+
+}  // namespace upverify
