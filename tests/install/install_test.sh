@@ -75,6 +75,15 @@ fi
 grep -q '#error "upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
 echo "ok: C++20 stops at the #error"
 
+# The README's C++ examples build against the installed header.
+awk '/^```cpp$/ { n++; keep = 1; next } /^```$/ { keep = 0 } keep { print > (dir "/readme-" n ".cpp") }' \
+  dir="$work/headers" "$source_dir/README.md"
+for example in "$work"/headers/readme-*.cpp; do
+  "$cxx" -std=c++23 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" "$example" ||
+    fail "the README example $(basename "$example") does not build"
+done
+echo "ok: the README's C++ examples build"
+
 # A dropped verdict is a warning, and an error under -Werror=unused-result.
 for drop in 1 2 3; do
   if "$cxx" -std=c++23 -fsyntax-only -Werror=unused-result -DDROP=$drop -I"$prefix/include" \
