@@ -48,9 +48,11 @@ rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-* "$work"/program
 
 for file in bin/upverify lib/libupverify.a lib/libupverify.so lib/libupverify.so.0 \
             lib/cmake/upverify/upverifyConfig.cmake lib/cmake/upverify/upverifyConfigVersion.cmake \
-            lib/pkgconfig/upverify.pc share/man/man1/upverify.1; do
+            lib/pkgconfig/upverify.pc share/man/man1/upverify.1 \
+            share/doc/upverify/LICENSE share/doc/upverify/CHANGELOG.md; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
+cmp -s "$source_dir/LICENSE" "$prefix/share/doc/upverify/LICENSE" || fail "the installed LICENSE differs"
 # The public headers: the interface, its failure values and the version.
 headers=$(cd "$prefix/include/upverify" && ls | tr '\n' ' ')
 [ "$headers" = "failure.hpp upverify.hpp version.hpp " ] || fail "installed headers: $headers"
