@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds this project as a user would (Release, no tests), installs it into a
-# fresh prefix, and checks what the prefix offers: the command; the public
+# fresh prefix, and checks what the prefix offers: the command and the shared
+# library, hardened; the licence and the changelog; the public
 # headers, alone, as C++23 only, with verdicts that cannot be dropped; the
 # shared library's exports, exactly the public functions; the versions; and
 # the library through the CMake package (shared and static), through
@@ -38,6 +39,27 @@ needs() {  # needs FILE LIBRARY: whether FILE's dynamic section asks for LIBRARY
   grep -q "(NEEDED).*\[$2" <<<"$section"
 }
 
+# hardened FILE: the marks of a hardened build in FILE's headers, as readelf
+# shows them: position-independent, every relocation done at start (BIND_NOW)
+# and its tables read-only afterwards (GNU_RELRO), a stack that is not
+# executable, stack canaries, and the IBT and SHSTK properties.
+hardened() {
+  local file=$1 headers dynamic notes symbols
+  headers=$(readelf -hlW "$file") dynamic=$(readelf -dW "$file") notes=$(readelf -nW "$file")
+  symbols=$(nm -D "$file")
+  grep -q 'Type: *DYN' <<<"$headers" || fail "$file is not position-independent"
+  case $file in
+    */bin/*) grep -q 'Flags:.* PIE' <<<"$dynamic" || fail "$file is not a PIE" ;;
+  esac
+  grep -q '(FLAGS) *BIND_NOW' <<<"$dynamic" || fail "$file binds lazily (no BIND_NOW)"
+  grep -q 'Flags:.*NOW' <<<"$dynamic" || fail "$file lacks the NOW flag"
+  grep -q 'GNU_RELRO' <<<"$headers" || fail "$file has no GNU_RELRO segment"
+  grep -Eq 'GNU_STACK( +0x[0-9a-f]+){5} RW ' <<<"$headers" || fail "$file has an executable stack"
+  grep -q 'x86 feature: IBT, SHSTK' <<<"$notes" || fail "$file lacks the IBT and SHSTK properties"
+  grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "$file has no stack canaries"
+  echo "ok: $(basename "$file") is hardened"
+}
+
 mkdir -p "$work"
 rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-* "$work"/programs
 
@@ -61,6 +83,8 @@ headers=$(cd "$prefix/include/upverify" && ls | tr '\n' ' ')
 verifies_example "installed upverify" "$prefix/bin/upverify"
 ! needs "$prefix/bin/upverify" libupverify || fail "upverify loads libupverify.so"
 ! needs "$prefix/bin/upverify" libstdc++ || fail "upverify loads libstdc++.so"
+hardened "$prefix/bin/upverify"
+hardened "$(readlink -f "$prefix/lib/libupverify.so.0")"
 
 # Every public header compiles on its own, with only the installed include
 # directory; the interface refuses anything older than C++23, saying so.
