@@ -18,9 +18,13 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/include/upverify/failure.hpp
     ${UPVERIFY_GENERATED_INCLUDE_DIR}/upverify/version.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/upverify COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/upverify.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT command)
+# (In the Debian layout the manual page is compressed, and debian/copyright
+# and the compressed changelog take the place of these two: packaging.cmake.)
+if(NOT UPVERIFY_DEBIAN_LAYOUT)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/upverify.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT command)
+endif()
 
 install(EXPORT upverifyTargets NAMESPACE upverify:: DESTINATION ${UPVERIFY_CMAKE_DIR} COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/upverifyConfig.cmake.in

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the Debian packages as a user would, `cpack -G DEB` in a release
+# build directory, and checks them: lintian finds no error; the control files
+# carry a Section, a description and a Depends computed from what the files
+# load (libsodium23 among them, since the packaged command and library link
+# the shared libsodium and C++ runtime); each package, unpacked with
+# dpkg-deb -x, holds its part of Debian's split; the unpacked command is
+# hardened and verifies the example; and a program outside this project
+# builds against the unpacked -dev tree, with the CMake package and with
+# upverify.pc, and verifies it too.
+#
+#   packages_test.sh SOURCE_DIR WORK_DIR CMAKE CPACK CXX PKG_CONFIG
+set -euo pipefail
+
+source_dir=$1 work=$2 cmake=$3 cpack=$4 cxx=$5 pkg_config=$6
+build=$work/build root=$work/root
+examples=$source_dir/examples
+key=$(cat "$examples/update.pub")
+version=$(sed -n 's/^project(upverify VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/install/hardened.sh
+. "$source_dir/tests/install/hardened.sh"
+
+for tool in lintian dpkg-deb dpkg-shlibdeps file readelf; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (apt-get install lintian dpkg-dev file binutils)"
+done
+
+verifies_example() {  # verifies_example WHAT COMMAND...
+  local what=$1; shift
+  local out status=0
+  out=$("$@" "$key" "$examples/update.bin" "$examples/update.bin.sig" 2>&1) || status=$?
+  [ "$status" = 0 ] && [ -z "$out" ] || fail "$what: the example does not verify (status $status): $out"
+  status=0
+  out=$("$@" "$key" "$examples/update.bin.minisig" "$examples/update.bin.sig" 2>&1) || status=$?
+  [ "$status" = 1 ] && [ "$out" = "Error: InvalidSignature" ] || fail "$what: the wrong file gives $status, $out"
+  echo "ok: $what verifies the example"
+}
+
+rm -rf "$work" && mkdir -p "$work" "$root"
+"$cmake" -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+"$cmake" --build "$build" >/dev/null
+(cd "$build" && "$cpack" -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+
+arch=$(dpkg --print-architecture)
+packages=(upverify libupverify0 libupverify-dev)
+for package in "${packages[@]}"; do
+  [ -f "$build/${package}_${version}-1_${arch}.deb" ] || fail "no package ${package}_${version}-1_${arch}.deb"
+done
+debs=("$build"/*.deb)
+[ ${#debs[@]} = 3 ] || fail "cpack wrote ${#debs[@]} packages: ${debs[*]}"
+
+# lintian: no error (warnings are printed).
+status=0
+lintian --fail-on error "${debs[@]}" >"$work/lintian.log" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ "$status" = 0 ] || fail "lintian reports an error (status $status)"
+echo "ok: lintian reports no error"
+
+field() { dpkg-deb -f "$build/${1}_${version}-1_${arch}.deb" "$2"; }
+for package in "${packages[@]}"; do
+  [ -n "$(field "$package" Section)" ] || fail "$package has no Section"
+  [ "$(field "$package" Description | wc -l)" -ge 3 ] || fail "$package has no long description"
+done
+[ "$(field upverify Section)" = utils ] || fail "upverify: Section $(field upverify Section)"
+[ "$(field libupverify0 Section)" = libs ] || fail "libupverify0: Section $(field libupverify0 Section)"
+[ "$(field libupverify-dev Section)" = libdevel ] || fail "libupverify-dev: Section $(field libupverify-dev Section)"
+for package in upverify libupverify0; do
+  for dependency in libc6 libsodium23 libstdc++6; do
+    field "$package" Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$dependency" ||
+      fail "$package does not depend on $dependency: $(field "$package" Depends)"
+  done
+done
+grep -q "libupverify0 (= ${version}-1)" <<<"$(field libupverify-dev Depends)" ||
+  fail "libupverify-dev: Depends $(field libupverify-dev Depends)"
+echo "ok: Sections, descriptions and Depends"
+
+# Debian's split: each package holds its own files, no two the same.
+for package in "${packages[@]}"; do
+  dpkg-deb -x "$build/${package}_${version}-1_${arch}.deb" "$root"
+  dpkg-deb -c "$build/${package}_${version}-1_${arch}.deb" | awk '{ print $6 }' | grep -v '/$' |
+    sed 's|^\./||' >"$work/$package.files"
+  grep -qx "usr/share/doc/$package/copyright" "$work/$package.files" || fail "$package has no copyright file"
+done
+libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+expect() {  # expect PACKAGE PATH: PATH is in PACKAGE
+  grep -qx "$2" "$work/$1.files" || fail "$1 does not hold $2"
+}
+expect upverify usr/bin/upverify
+expect upverify usr/share/man/man1/upverify.1.gz
+expect libupverify0 "$libdir/libupverify.so.0"
+for file in usr/include/upverify/upverify.hpp "$libdir/libupverify.a" "$libdir/libupverify.so" \
+            "$libdir/pkgconfig/upverify.pc" "$libdir/cmake/upverify/upverifyConfig.cmake"; do
+  expect libupverify-dev "$file"
+done
+[ -z "$(sort "$work"/*.files | uniq -d)" ] || fail "files in two packages: $(sort "$work"/*.files | uniq -d)"
+! grep -q '^usr/include\|\.a$' "$work/upverify.files" "$work/libupverify0.files" || fail "development files outside -dev"
+echo "ok: the command, the library and the development files, each in its package"
+
+# The unpacked command: the shared runtime, hardened, and it verifies.
+command=$root/usr/bin/upverify
+file "$command" | grep -q 'dynamically linked' || fail "the packaged command: $(file "$command")"
+for library in libsodium.so.23 libstdc++.so.6; do
+  readelf -d "$command" | grep -q "(NEEDED).*\[$library\]" || fail "the packaged command does not load $library"
+done
+hardened "$command"
+hardened "$(readlink -f "$root/$libdir/libupverify.so.0")"
+verifies_example "the packaged command" "$command"
+zcat "$root/usr/share/man/man1/upverify.1.gz" | grep -q '^\.TH UPVERIFY 1' || fail "the packaged manual page"
+
+# A program outside this project, against the unpacked -dev tree.
+"$cmake" -S "$source_dir/tests/install/consumer" -B "$work/consumer" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
+"$cmake" --build "$work/consumer" >/dev/null
+verifies_example "a CMake program against libupverify-dev" env LD_LIBRARY_PATH="$root/$libdir" "$work/consumer/consumer"
+# shellcheck disable=SC2046
+"$cxx" -std=c++23 -o "$work/pc-consumer" "$source_dir/tests/install/consumer/main.cpp" \
+  $(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" "$pkg_config" --cflags --libs upverify)
+verifies_example "a pkg-config program against libupverify-dev" env LD_LIBRARY_PATH="$root/$libdir" "$work/pc-consumer"
