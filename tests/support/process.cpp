@@ -125,6 +125,11 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
 
 }  // namespace
 
+const char* upverify_binary() {
+    const char* chosen = std::getenv("UPVERIFY_TEST_BINARY");
+    return chosen != nullptr && *chosen != '\0' ? chosen : UPVERIFY_BINARY;
+}
+
 Outcome run_upverify(const std::vector<std::string>& arguments, StandardError standard_error,
                      bool with_program_name) {
     return run_process(Launch{.arguments = arguments, .standard_error = standard_error}, with_program_name);

@@ -24,6 +24,12 @@ enum class StandardError {
     File,        // the regular file Launch::error_file, created or emptied first
 };
 
+// The upverify binary the tests run: UPVERIFY_TEST_BINARY from the
+// environment when it is set and not empty (so that the command's tests can
+// be run against another build of it, such as the fully static one), else
+// the one built with the tests.
+const char* upverify_binary();
+
 // Runs the binary with `arguments` after the program name; with
 // `with_program_name` false the command line is empty, not even entry 0.
 Outcome run_upverify(const std::vector<std::string>& arguments,
@@ -46,7 +52,7 @@ struct User {
 // One run of a binary: the run above, and what may differ from it.
 struct Launch {
     std::vector<std::string> arguments = {};
-    const char* binary = UPVERIFY_BINARY;
+    const char* binary = upverify_binary();
     StandardError standard_error = StandardError::Captured;
     std::vector<std::string> environment = {};  // NAME=value entries; none by default
     std::optional<User> as_user = {};           // run with this user's ids alone (needs root)
