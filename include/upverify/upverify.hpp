@@ -27,7 +27,7 @@
 #pragma once
 
 #if !defined(__cplusplus) || __cplusplus < 202100L
-#error "upverify.hpp needs C++23 (it uses std::expected): compile with -std=c++23"
+#error "upverify.hpp needs C++23 (it uses std::expected): compile with -std=c++23, or use upverify.h from C"
 #endif
 
 #include <array>

@@ -72,7 +72,7 @@ echo "ok: each header compiles alone"
 if "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include" "$work/headers/upverify.hpp.cpp" 2>"$work/stderr"; then
   fail "upverify.hpp compiles as C++20"
 fi
-grep -q '#error "upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
+grep -q 'upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
 echo "ok: C++20 stops at the #error"
 
 # The README's C++ examples build against the installed header.
@@ -168,6 +168,35 @@ for variant in shared static; do
   [ "$status" = 0 ] || fail "the C interface test fails with the $variant library"
   echo "ok: the C interface, $variant, on a signature made by minisign"
 done
+
+# The README's C and Python programs, on a signature made by the signing tool:
+# each prints the signed trusted comment (Python twice, from the file and
+# from the stream).
+if command -v minisign >/dev/null; then
+  signed=$work/programs/signed
+  mkdir -p "$signed"
+  minisign -G -W -p "$signed/key.pub" -s "$signed/key.sec" >/dev/null
+  echo "an update" >"$signed/update.bin"
+  minisign -S -s "$signed/key.sec" -m "$signed/update.bin" -t "version:1042" >/dev/null
+  base64 -w0 "$signed/update.bin.minisig" >"$signed/update.bin.sig"
+  signed_args=("$(base64 -w0 "$signed/key.pub")" "$signed/update.bin" "$signed/update.bin.sig")
+  awk '/^```c$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.c"
+  # shellcheck disable=SC2046
+  "$cc" -std=c11 -Wall -Wextra -Werror -pedantic -o "$work/programs/check" "$work/programs/check.c" \
+    $("$pkg_config" --cflags --libs upverify)
+  [ "$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/check" "${signed_args[@]}")" = "version:1042" ] ||
+    fail "the README's C program does not print the signed comment"
+  echo "ok: the README's C program on a minisign signature"
+  awk '/^```python$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.py"
+  if command -v python3 >/dev/null; then
+    out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" PYTHONPATH="$source_dir/python" PYTHONDONTWRITEBYTECODE=1 \
+      python3 "$work/programs/check.py" "${signed_args[@]}")
+    [ "$out" = $'version:1042\nversion:1042' ] || fail "the README's Python program prints: $out"
+    echo "ok: the README's Python program on a minisign signature"
+  fi
+else
+  echo "skipped: the README's C and Python programs: minisign is not installed"
+fi
 
 # The static library is position-independent: it goes into a caller's shared
 # object, which a program then loads.
