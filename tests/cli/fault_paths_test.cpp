@@ -20,6 +20,7 @@
 #include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/signer.hpp"
+#include "support/utf8_fault.hpp"
 
 namespace upverify::test {
 namespace {
@@ -42,16 +43,9 @@ struct LongFault {
 };
 
 LongFault megabyte_not_utf8() {
-    std::string bytes(std::size_t{1} << 20, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 89);
-    bytes.back() = '\xf0';  // a lead byte that the input ends inside
-    std::string line = "Error: Utf8DecodeError { bytes: [";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) line += ", ";
-        line += std::to_string(static_cast<unsigned char>(bytes[i]));
-    }
-    line += "], valid_up_to: " + std::to_string(bytes.size() - 1) + ", error_len: None }\n";
-    return {base64(bytes), line};
+    // A lead byte that the input ends inside.
+    const std::string bytes = ascii_then(std::size_t{1} << 20, 89, "\xf0");
+    return {base64(bytes), utf8_fault_line(bytes, bytes.size() - 1, std::nullopt)};
 }
 
 void expect_valid(const Outcome& o) {
