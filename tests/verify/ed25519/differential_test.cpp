@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ed25519.hpp"
 #include "support/vectors.hpp"
 #include "upverify/upverify.hpp"
 
@@ -37,24 +38,8 @@ Point point_of_hex(std::string_view hex) {
     return p;
 }
 
-// L, little-endian.
-constexpr Scalar kL = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2, 0xde, 0xf9, 0xde, 0x14,
-                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
-
-// The eight points whose order divides 8, canonically encoded: the neutral
-// element, (0, -1) of order 2, (+-sqrt(-1), 0) of order 4 and the four of
-// order 8. They make up the whole subgroup of order 8 (the test below checks
-// that each is distinct and vanishes when multiplied by 8).
-const std::array<Point, 8> kTorsion = {
-    point_of_hex("0100000000000000000000000000000000000000000000000000000000000000"),
-    point_of_hex("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
-    point_of_hex("0000000000000000000000000000000000000000000000000000000000000000"),
-    point_of_hex("0000000000000000000000000000000000000000000000000000000000000080"),
-    point_of_hex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05"),
-    point_of_hex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85"),
-    point_of_hex("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a"),
-    point_of_hex("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa"),
-};
+// The eight points of small order, in their canonical encodings.
+const std::array<Point, 8>& kTorsion = test::torsion_points();
 
 // Whether the low 255 bits of `p`, y as written, are p = 2^255 - 19 or more.
 bool y_at_least_p(const Point& p) {
@@ -91,21 +76,12 @@ bool small_order_encoding(const Point& p) {
     return false;
 }
 
-// [8]P by three doublings with libsodium's point addition, which takes points
-// of any order.
-bool times_eight_is_neutral(const Point& p) {
-    Point q = p;
-    for (int i = 0; i < 3; ++i) {
-        if (crypto_core_ed25519_add(q.data(), q.data(), q.data()) != 0) return false;
-    }
-    return q == kTorsion[0];
-}
-
-TEST(Ed25519Differential, TorsionListHoldsTheEightPointsOfOrderDividing8) {
-    ASSERT_GE(sodium_init(), 0);
-    for (std::size_t i = 0; i < kTorsion.size(); ++i) {
-        EXPECT_TRUE(times_eight_is_neutral(kTorsion[i])) << test::to_hex(kTorsion[i]);
-        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(kTorsion[i], kTorsion[j]) << i << ' ' << j;
+TEST(Ed25519Differential, SmallOrderEncodingsAreKnownByYAlone) {
+    for (const Point& t : kTorsion) {
+        Point other_sign = t;
+        other_sign[31] ^= 0x80;
+        EXPECT_TRUE(small_order_encoding(t)) << test::to_hex(t);
+        EXPECT_TRUE(small_order_encoding(other_sign)) << test::to_hex(other_sign);
     }
     // The encodings with y >= p that reduce to one of them: y = p and p + 1.
     EXPECT_TRUE(small_order_encoding(point_of_hex("edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f")));
@@ -161,34 +137,12 @@ Scalar reduce_wide(const std::array<std::uint8_t, 64>& wide) {
     return s;
 }
 
-// k = SHA-512(R || key || message) mod L.
-Scalar challenge(std::span<const std::uint8_t> r, const Point& key, const Bytes& msg) {
-    crypto_hash_sha512_state state;
-    crypto_hash_sha512_init(&state);
-    crypto_hash_sha512_update(&state, r.data(), r.size());
-    crypto_hash_sha512_update(&state, key.data(), key.size());
-    crypto_hash_sha512_update(&state, msg.data(), msg.size());
-    std::array<std::uint8_t, 64> digest{};
-    crypto_hash_sha512_final(&state, digest.data());
-    return reduce_wide(digest);
-}
-
-Scalar secret_scalar(const std::array<std::uint8_t, 32>& seed) {
-    std::array<std::uint8_t, 64> h{};
-    crypto_hash_sha512(h.data(), seed.data(), seed.size());
-    h[0] &= 248;
-    h[31] &= 127;
-    h[31] |= 64;
-    std::fill(h.begin() + 32, h.end(), 0);
-    return reduce_wide(h);
-}
-
 // A signature (R, S) of `msg` under `key` with the given R and
 // S = nonce + k * (the secret scalar of `seed`), whatever `key` is.
 Signature sign_with(const std::array<std::uint8_t, 32>& seed, const Point& key, const Bytes& msg, const Point& r,
                     const Scalar& nonce) {
-    const Scalar k = challenge(r, key, msg);
-    const Scalar a = secret_scalar(seed);
+    const Scalar k = test::challenge(r, key, msg);
+    const Scalar a = test::secret_scalar(seed);
     Scalar ka{}, s{};
     crypto_core_ed25519_scalar_mul(ka.data(), k.data(), a.data());
     crypto_core_ed25519_scalar_add(s.data(), nonce.data(), ka.data());
@@ -255,12 +209,8 @@ TEST(Ed25519Differential, AgreesWithLibsodiumWhereverBothRuleSetsMust) {
                     break;
                 case Kind::FlippedKey: flip_bit(in.key, random); break;
                 case Kind::SPlusL: {
-                    unsigned carry = 0;
-                    for (std::size_t i = 0; i < 32; ++i) {
-                        carry += static_cast<unsigned>(in.sig[32 + i]) + kL[i];
-                        in.sig[32 + i] = static_cast<std::uint8_t>(carry);
-                        carry >>= 8;
-                    }
+                    const Scalar s_plus_l = test::plus_group_order(std::span(in.sig).last<32>());
+                    std::copy(s_plus_l.begin(), s_plus_l.end(), in.sig.begin() + 32);
                     break;
                 }
                 case Kind::RandomSignature: random.fill(in.sig); break;
