@@ -103,28 +103,6 @@ private:
     std::mt19937_64 engine_;
 };
 
-enum class Kind {
-    Valid,             // as crypto_sign_detached makes it
-    FlippedR,          // one random bit of R flipped
-    FlippedS,          // one random bit of S flipped
-    FlippedMessage,    // one random bit of the message flipped (a byte added to an empty one)
-    FlippedKey,        // one random bit of the key flipped
-    SPlusL,            // S replaced by S + L, the same scalar modulo L
-    RandomSignature,   // 64 random bytes
-    MixedOrderKey,     // key A + T for a small-order T != 0, signed with A's scalar: holds exactly when [k]T = 0
-    TorsionInR,        // R + T for a small-order T != 0 and S made for it: holds only with the cofactor
-    SmallOrderR,       // R = T of small order and S = k * scalar: [S]B - [k]A is 0, which only R = 01 00..00 matches
-};
-constexpr int kKinds = 10;
-
-const char* name_of(Kind kind) {
-    constexpr const char* kNames[kKinds] = {"valid",        "flipped R",        "flipped S",
-                                            "flipped message", "flipped key",   "S + L",
-                                            "random signature", "mixed-order key", "torsion in R",
-                                            "small-order R"};
-    return kNames[static_cast<int>(kind)];
-}
-
 struct Input {
     Point key{};
     Bytes msg;
@@ -168,6 +146,75 @@ void flip_bit(std::span<std::uint8_t> bytes, Random& random) {
     bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] ^ (1u << (bit % 8)));
 }
 
+// The key pair an input starts from.
+struct Signer {
+    std::array<std::uint8_t, 32> seed{};
+    Point key{};
+};
+
+// What the verdicts on one kind of input must show, beyond agreeing.
+enum class Verdicts {
+    Agree,     // nothing more
+    Accepted,  // both accept every input
+    Both,      // check_ed25519 accepts some and refuses some, or the kind proves nothing
+};
+
+// A kind of input: its name, and how it changes a valid signature of a
+// random message by `signer` (the key, the message and the signature).
+struct InputKind {
+    const char* name;
+    void (*mutate)(Input& in, const Signer& signer, Random& random);
+    Verdicts verdicts = Verdicts::Agree;
+};
+
+const InputKind kInputKinds[] = {
+    // As crypto_sign_detached makes it.
+    {"valid", [](Input&, const Signer&, Random&) {}, Verdicts::Accepted},
+    {"flipped R", [](Input& in, const Signer&, Random& random) { flip_bit(std::span(in.sig).first<32>(), random); }},
+    {"flipped S", [](Input& in, const Signer&, Random& random) { flip_bit(std::span(in.sig).last<32>(), random); }},
+    // A byte added to an empty message.
+    {"flipped message",
+     [](Input& in, const Signer&, Random& random) {
+         if (in.msg.empty()) {
+             in.msg.push_back(static_cast<std::uint8_t>(random.below(256)));
+         } else {
+             flip_bit(in.msg, random);
+         }
+     }},
+    {"flipped key", [](Input& in, const Signer&, Random& random) { flip_bit(in.key, random); }},
+    // S replaced by S + L, the same scalar modulo L.
+    {"S + L",
+     [](Input& in, const Signer&, Random&) {
+         const Scalar s_plus_l = test::plus_group_order(std::span(in.sig).last<32>());
+         std::copy(s_plus_l.begin(), s_plus_l.end(), in.sig.begin() + 32);
+     }},
+    // 64 random bytes.
+    {"random signature", [](Input& in, const Signer&, Random& random) { random.fill(in.sig); }},
+    // Key A + T for a small-order T != 0, signed with A's scalar: holds
+    // exactly when [k]T = 0.
+    {"mixed-order key",
+     [](Input& in, const Signer& signer, Random& random) {
+         const Point& t = kTorsion[1 + random.below(kTorsion.size() - 1)];
+         EXPECT_EQ(crypto_core_ed25519_add(in.key.data(), signer.key.data(), t.data()), 0);
+         const auto [r, nonce] = nonce_point(random, kTorsion[0]);
+         in.sig = sign_with(signer.seed, in.key, in.msg, r, nonce);
+     },
+     Verdicts::Both},
+    // R + T for a small-order T != 0 and S made for it: holds only with the cofactor.
+    {"torsion in R",
+     [](Input& in, const Signer& signer, Random& random) {
+         const auto [r, nonce] = nonce_point(random, kTorsion[1 + random.below(kTorsion.size() - 1)]);
+         in.sig = sign_with(signer.seed, in.key, in.msg, r, nonce);
+     }},
+    // R = T of small order and S = k * scalar: [S]B - [k]A is 0, which only
+    // R = 01 00..00 matches.
+    {"small-order R",
+     [](Input& in, const Signer& signer, Random& random) {
+         in.sig = sign_with(signer.seed, in.key, in.msg, kTorsion[random.below(kTorsion.size())], Scalar{});
+     }},
+};
+constexpr std::size_t kKinds = std::size(kInputKinds);
+
 // ---- the comparison ---------------------------------------------------------------------
 
 struct Tally {
@@ -182,69 +229,34 @@ TEST(Ed25519Differential, AgreesWithLibsodiumWhereverBothRuleSetsMust) {
     int disagreements = 0;
 
     for (int key_index = 0; key_index < kKeys && disagreements < 10; ++key_index) {
-        std::array<std::uint8_t, 32> seed{};
-        random.fill(seed);
-        Point key{};
+        Signer signer;
+        random.fill(signer.seed);
         std::array<std::uint8_t, 64> secret{};
-        crypto_sign_seed_keypair(key.data(), secret.data(), seed.data());
+        crypto_sign_seed_keypair(signer.key.data(), secret.data(), signer.seed.data());
 
-        for (int k = 0; k < kKinds; ++k) {
-            const Kind kind = static_cast<Kind>(k);
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            const InputKind& kind = kInputKinds[k];
             Input in;
-            in.key = key;
+            in.key = signer.key;
             in.msg.resize(random.below(8) == 0 ? 64 : random.below(301));
             random.fill(in.msg);
             crypto_sign_detached(in.sig.data(), nullptr, in.msg.data(), in.msg.size(), secret.data());
+            kind.mutate(in, signer, random);
 
-            switch (kind) {
-                case Kind::Valid: break;
-                case Kind::FlippedR: flip_bit(std::span(in.sig).first<32>(), random); break;
-                case Kind::FlippedS: flip_bit(std::span(in.sig).last<32>(), random); break;
-                case Kind::FlippedMessage:
-                    if (in.msg.empty()) {
-                        in.msg.push_back(static_cast<std::uint8_t>(random.below(256)));
-                    } else {
-                        flip_bit(in.msg, random);
-                    }
-                    break;
-                case Kind::FlippedKey: flip_bit(in.key, random); break;
-                case Kind::SPlusL: {
-                    const Scalar s_plus_l = test::plus_group_order(std::span(in.sig).last<32>());
-                    std::copy(s_plus_l.begin(), s_plus_l.end(), in.sig.begin() + 32);
-                    break;
-                }
-                case Kind::RandomSignature: random.fill(in.sig); break;
-                case Kind::MixedOrderKey: {
-                    const Point& t = kTorsion[1 + random.below(kTorsion.size() - 1)];
-                    EXPECT_EQ(crypto_core_ed25519_add(in.key.data(), key.data(), t.data()), 0);
-                    const auto [r, nonce] = nonce_point(random, kTorsion[0]);
-                    in.sig = sign_with(seed, in.key, in.msg, r, nonce);
-                    break;
-                }
-                case Kind::TorsionInR: {
-                    const auto [r, nonce] = nonce_point(random, kTorsion[1 + random.below(kTorsion.size() - 1)]);
-                    in.sig = sign_with(seed, in.key, in.msg, r, nonce);
-                    break;
-                }
-                case Kind::SmallOrderR:
-                    in.sig = sign_with(seed, in.key, in.msg, kTorsion[random.below(kTorsion.size())], Scalar{});
-                    break;
-            }
-
-            Tally& count = tally[static_cast<std::size_t>(k)];
+            Tally& count = tally[k];
             ++count.run;
             Point r{};
             std::copy(in.sig.begin(), in.sig.begin() + 32, r.begin());
             const bool theirs = crypto_sign_verify_detached(in.sig.data(), in.msg.data(), in.msg.size(), in.key.data()) == 0;
             if (y_at_least_p(in.key) || small_order_encoding(in.key) || small_order_encoding(r)) {
                 // Outside the common ground: libsodium refuses it before the equation.
-                EXPECT_FALSE(theirs) << name_of(kind) << ": key " << test::to_hex(in.key) << " sig " << test::to_hex(in.sig);
+                EXPECT_FALSE(theirs) << kind.name << ": key " << test::to_hex(in.key) << " sig " << test::to_hex(in.sig);
                 ++count.skipped;
                 if (check_ed25519(in.key, in.msg, in.sig)) ++count.accepted;
                 continue;
             }
             const bool ours = check_ed25519(in.key, in.msg, in.sig);
-            const std::string context = std::string(name_of(kind)) + ": key " + test::to_hex(in.key) + " msg " +
+            const std::string context = std::string(kind.name) + ": key " + test::to_hex(in.key) + " msg " +
                                         test::to_hex(in.msg) + " sig " + test::to_hex(in.sig);
             EXPECT_EQ(ours, theirs) << context;
             if (ours == theirs) {
@@ -253,27 +265,27 @@ TEST(Ed25519Differential, AgreesWithLibsodiumWhereverBothRuleSetsMust) {
                 ++disagreements;
             }
             if (ours) ++count.accepted;
-            if (kind == Kind::Valid) {
+            if (kind.verdicts == Verdicts::Accepted) {
                 EXPECT_TRUE(ours && theirs) << context;
             }
         }
     }
 
     Tally total;
-    for (int k = 0; k < kKinds; ++k) {
-        const Tally& t = tally[static_cast<std::size_t>(k)];
-        std::cout << "  " << name_of(static_cast<Kind>(k)) << ": " << t.run << " run, " << t.skipped << " skipped, "
-                  << t.agreed << " agreed, " << t.accepted << " accepted by check_ed25519\n";
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        const Tally& t = tally[k];
+        const char* name = kInputKinds[k].name;
+        std::cout << "  " << name << ": " << t.run << " run, " << t.skipped << " skipped, " << t.agreed << " agreed, "
+                  << t.accepted << " accepted by check_ed25519\n";
         total.run += t.run;
         total.skipped += t.skipped;
         total.agreed += t.agreed;
+        if (kInputKinds[k].verdicts == Verdicts::Both) {
+            EXPECT_GT(t.accepted, 0) << name;
+            EXPECT_LT(t.accepted, t.run - t.skipped) << name;
+        }
     }
     std::cout << "  all: " << total.run << " run, " << total.skipped << " skipped, " << total.agreed << " agreed\n";
-
-    // The mixed-order keys must show both verdicts, or they prove nothing.
-    const Tally& mixed = tally[static_cast<std::size_t>(Kind::MixedOrderKey)];
-    EXPECT_GT(mixed.accepted, 0);
-    EXPECT_LT(mixed.accepted, mixed.run - mixed.skipped);
 }
 
 }  // namespace
