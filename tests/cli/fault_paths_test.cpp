@@ -11,7 +11,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -27,13 +26,6 @@ namespace {
 
 constexpr const char* kComment = "trusted comment: timestamp:1767052800\tfile:update.bin";
 constexpr const char* kOutOfMemory = "Error: Simple { kind: OutOfMemory }\n";
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // A signature file of a mebibyte of decoded bytes that are not UTF-8, and the
 // failure line that lists every one of them.
