@@ -1,7 +1,7 @@
 /* The start-up baseline: the work of one upverify run, done in plain C with
  * libsodium's own Base64 decoder and Ed25519 verification. It shares no code
  * with upverify and checks only what a valid run passes through; its
- * acceptance rules are libsodium's. Usage: baseline-verify KEY FILE SIG */
+ * acceptance rules are libsodium's. Usage: bench-baseline-verify KEY FILE SIG */
 #include <sodium.h>
 
 #include <fcntl.h>
@@ -72,7 +72,7 @@ static int field(const char *line, unsigned char *out, size_t expected) {
 }
 
 int main(int argc, char **argv) {
-    if (argc != 4) return fail("usage: baseline-verify KEY FILE SIG");
+    if (argc != 4) return fail("usage: bench-baseline-verify KEY FILE SIG");
     if (sodium_init() < 0) return fail("sodium_init");
 
     size_t key_size;

@@ -1,6 +1,7 @@
 /* The single-core floor for hashing a file: BLAKE2b-512 with libsodium,
  * streamed through a 64 KiB buffer that stays in the cache, as b2sum does
- * with its own code. Prints the digest in hexadecimal. Usage: blake2b-stream FILE */
+ * with its own code. Prints the digest in hexadecimal.
+ * Usage: bench-blake2b-stream FILE */
 #include <sodium.h>
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
  * mapping with transparent huge pages) and touched before the clock starts,
  * so neither figure holds the cost of fresh pages. Prints
  * "read_seconds=R hash_seconds=H" and nothing else.
- * Usage: read-hash-limit FILE */
+ * Usage: bench-read-hash-limit FILE */
 #include <sodium.h>
 
 #include <fcntl.h>

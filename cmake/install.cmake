@@ -15,6 +15,7 @@ install(TARGETS upverify upverify_shared EXPORT upverifyTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT development)
 install(FILES
     ${PROJECT_SOURCE_DIR}/include/upverify/upverify.hpp
+    ${PROJECT_SOURCE_DIR}/include/upverify/upverify.h
     ${PROJECT_SOURCE_DIR}/include/upverify/failure.hpp
     ${UPVERIFY_GENERATED_INCLUDE_DIR}/upverify/version.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/upverify COMPONENT development)

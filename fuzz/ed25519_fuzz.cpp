@@ -28,6 +28,7 @@
 namespace {
 
 using upverify::fuzz::Bytes32;
+using upverify::test::challenge;
 using Scalar = std::array<std::uint8_t, 32>;
 
 // Verdicts seen, written when the process ends, so that a run shows both.
@@ -40,24 +41,6 @@ Scalar reduce_wide(const std::uint8_t (&wide)[64]) {
     Scalar s;
     crypto_core_ed25519_scalar_reduce(s.data(), wide);
     return s;
-}
-
-Scalar reduce(const Scalar& x) {
-    std::uint8_t wide[64] = {};
-    std::copy(x.begin(), x.end(), wide);
-    return reduce_wide(wide);
-}
-
-// k = SHA-512(R || key || message) mod L.
-Scalar challenge(const Bytes32& r, const Bytes32& key, std::span<const std::uint8_t> message) {
-    crypto_hash_sha512_state state;
-    crypto_hash_sha512_init(&state);
-    crypto_hash_sha512_update(&state, r.data(), r.size());
-    crypto_hash_sha512_update(&state, key.data(), key.size());
-    crypto_hash_sha512_update(&state, message.data(), message.size());
-    std::uint8_t digest[64];
-    crypto_hash_sha512_final(&state, digest);
-    return reduce_wide(digest);
 }
 
 Scalar mul_add(const Scalar& k, const Scalar& a, const Scalar& r) {
@@ -109,14 +92,9 @@ Input made(Reader& in) {
 
     // The secret scalar a and the nonce r as libsodium derives them, so that
     // S can be made again: S = r + k a.
+    const Scalar a = upverify::test::secret_scalar(seed);
     std::uint8_t az[64];
     crypto_hash_sha512(az, seed.data(), seed.size());
-    Scalar a;
-    std::copy(az, az + 32, a.begin());
-    a[0] &= 248;
-    a[31] &= 127;
-    a[31] |= 64;
-    a = reduce(a);
     crypto_hash_sha512_state state;
     crypto_hash_sha512_init(&state);
     crypto_hash_sha512_update(&state, az + 32, 32);
@@ -129,7 +107,7 @@ Input made(Reader& in) {
     FUZZ_CHECK(std::equal(out.signature.begin() + 32, out.signature.end(),
                           mul_add(challenge(big_r, out.key, out.message), a, r).begin()));
 
-    static const std::vector<Bytes32> torsion = upverify::fuzz::torsion_points();
+    const std::array<Bytes32, 8>& torsion = upverify::test::torsion_points();
     static const std::vector<Bytes32> small_order = upverify::fuzz::small_order_encodings();
 
     const auto set_r = [&](const Bytes32& value) { std::copy(value.begin(), value.end(), out.signature.begin()); };
@@ -149,16 +127,9 @@ Input made(Reader& in) {
                     out.message[arg % out.message.size()] ^= static_cast<std::uint8_t>(1u << (arg % 8));
                 }
                 break;
-            case 4: {  // S + L, carried through all 256 bits
-                const Bytes32 l = upverify::fuzz::group_order().to_array<32>();
-                unsigned carry = 0;
-                for (std::size_t i = 0; i < 32; ++i) {
-                    carry += unsigned{out.signature[32 + i]} + l[i];
-                    out.signature[32 + i] = static_cast<std::uint8_t>(carry);
-                    carry >>= 8;
-                }
+            case 4:  // S + L, carried through all 256 bits
+                set_s(upverify::test::plus_group_order(std::span(out.signature).last<32>()));
                 break;
-            }
             case 5: {  // key + T; valid exactly when [k]T vanishes
                 Bytes32 sum;
                 if (crypto_core_ed25519_add(sum.data(), out.key.data(), torsion[arg % 8].data()) == 0) {
@@ -176,7 +147,7 @@ Input made(Reader& in) {
             }
             case 7: {  // nonce zero: R the neutral element, S = k a
                 Bytes32 neutral = upverify::fuzz::BigInt(1).to_array<32>();
-                if ((arg & 1) != 0) neutral = (upverify::fuzz::field_prime() + 1).to_array<32>();
+                if ((arg & 1) != 0) neutral = (upverify::test::field_prime() + 1).to_array<32>();
                 set_r(neutral);
                 set_s(mul_add(challenge(current_r(), out.key, out.message), a, Scalar{}));
                 break;

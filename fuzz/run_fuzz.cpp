@@ -10,6 +10,9 @@
 //
 // - The outcome is that of the steps called one by one in the run's order; a
 //   success gives the trusted comment after its prefix and the key id.
+// - The streaming Verifier, fed the data in pieces chosen from the input
+//   (each piece as long as 1 + the value of the byte it starts with; bit 2 of
+//   byte 0 makes them all one byte), gives the same outcome.
 // - A failure renders to one line.
 // - A success is a valid signature: the key ids agree, the signature is
 //   prehashed, and libsodium's own verification accepts the signature over the
@@ -17,6 +20,7 @@
 //   or R away (small order, y >= p), the big-integer reference must accept both.
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <expected>
@@ -56,6 +60,19 @@ std::expected<Verified, Failure> stepwise(std::string_view key_argument, std::sp
     const auto checked = check_signature(*key, data, *signature, AcceptLegacy::No);
     if (!checked) return std::unexpected(Failure{checked.error()});
     return Verified{signature->trusted_comment.substr(kTrustedCommentPrefix.size()), key->key_id};
+}
+
+// The Verifier's verdict over `data` fed in pieces.
+std::expected<Verified, Failure> streamed(std::string_view key_argument, std::span<const std::uint8_t> data,
+                                          std::string_view signature_file, bool single_bytes) {
+    Verifier verifier(key_argument, signature_file);
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::size_t piece = single_bytes ? 1 : std::min<std::size_t>(1 + data[at], data.size() - at);
+        verifier.update(data.subspan(at, piece));
+        at += piece;
+    }
+    return std::move(verifier).finish();
 }
 
 // Both signatures of a run that verify_buffers accepted, checked again.
@@ -107,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto verdict = verify_buffers(key_argument, file, signature_file);
     FUZZ_CHECK(verdict == stepwise(key_argument, file, signature_file));
+    FUZZ_CHECK(verdict == streamed(key_argument, file, signature_file, (flags & 4) != 0));
     if (verdict) {
         check_success(key_argument, file, signature_file);
     } else {

@@ -1,7 +1,5 @@
 #include "reference/ed25519_reference.hpp"
 
-#include <sodium.h>
-
 #include <algorithm>
 
 namespace upverify::fuzz {
@@ -11,7 +9,7 @@ namespace {
 // ---- The field modulo p ------------------------------------------------------
 // Values are kept in [0, p).
 
-const BigInt& P() { return field_prime(); }
+const BigInt& P() { return test::field_prime(); }
 
 BigInt fadd(const BigInt& a, const BigInt& b) {
     BigInt s = a + b;
@@ -39,16 +37,6 @@ const BigInt& sqrt_minus_one() {
 BigInt from_bytes(std::span<const std::uint8_t> bytes) { return BigInt::from_bytes_le(bytes); }
 
 }  // namespace
-
-const BigInt& field_prime() {
-    static const BigInt p = BigInt::power_of_two(255) - 19;
-    return p;
-}
-
-const BigInt& group_order() {
-    static const BigInt l = BigInt::power_of_two(252) + BigInt::parse("27742317777372353535851937790883648493");
-    return l;
-}
 
 // ---- Points ------------------------------------------------------------------
 
@@ -91,15 +79,6 @@ RefPoint ref_double(const RefPoint& p) {
     const BigInt g = fsub(a, b);
     const BigInt f = fadd(c, g);
     return {fmul(e, f), fmul(g, h), fmul(f, g), fmul(e, h)};
-}
-
-RefPoint ref_multiply(const BigInt& k, const RefPoint& a) {
-    RefPoint r = ref_identity();
-    for (std::size_t i = k.bit_length(); i-- > 0;) {
-        r = ref_double(r);
-        if (k.bit(i)) r = ref_add(r, a);
-    }
-    return r;
 }
 
 bool ref_equal(const RefPoint& a, const RefPoint& b) {
@@ -150,7 +129,7 @@ bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const st
     std::copy(key.begin(), key.end(), key_bytes.begin());
 
     // 1. S < L, all 256 bits.
-    if (s >= group_order()) return false;
+    if (s >= test::group_order()) return false;
     // 2. Not 01 00..00 or 01 00..80: the neutral element, either sign.
     Bytes32 neutral = BigInt(1).to_array<32>();
     if (key_bytes == neutral) return false;
@@ -162,14 +141,7 @@ bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const st
     // 4. Not 32 zero bytes.
     if (from_bytes(key).is_zero()) return false;
     // 5. k = SHA-512(R || key || message) mod L.
-    crypto_hash_sha512_state state;
-    crypto_hash_sha512_init(&state);
-    crypto_hash_sha512_update(&state, r.data(), r.size());
-    crypto_hash_sha512_update(&state, key.data(), key.size());
-    crypto_hash_sha512_update(&state, message.data(), message.size());
-    std::uint8_t digest[crypto_hash_sha512_BYTES];
-    crypto_hash_sha512_final(&state, digest);
-    const BigInt k = from_bytes(digest) % group_order();
+    const BigInt k = from_bytes(test::challenge(r, key, message));
     // 6. [S]B - [k]A, by Shamir's trick: one doubling per bit, then B, -A or
     //    B - A added as the bits of S and k say.
     const RefPoint b = ref_base_point();
@@ -193,27 +165,9 @@ bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const st
 
 // ---- The small-order points --------------------------------------------------
 
-std::vector<Bytes32> torsion_points() {
-    // [L]P lies in the subgroup of order 8; it generates it when its order is
-    // 8, that is when [4][L]P is not the neutral element.
-    for (std::uint64_t y = 2;; ++y) {
-        const std::optional<RefPoint> p = ref_decode(BigInt(y).to_array<32>());
-        if (!p) continue;
-        const RefPoint t = ref_multiply(group_order(), *p);
-        if (ref_equal(ref_multiply(4, t), ref_identity())) continue;
-        std::vector<Bytes32> points;
-        RefPoint multiple = ref_identity();
-        for (int i = 0; i < 8; ++i) {
-            points.push_back(ref_encode(multiple));
-            multiple = ref_add(multiple, t);
-        }
-        return points;
-    }
-}
-
 std::vector<Bytes32> small_order_encodings() {
     std::vector<Bytes32> encodings;
-    for (const Bytes32& canonical : torsion_points()) {
+    for (const Bytes32& canonical : test::torsion_points()) {
         const RefPoint point = *ref_decode(canonical);
         Bytes32 low = canonical;
         low[31] &= 0x7f;

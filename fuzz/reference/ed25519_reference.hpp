@@ -6,7 +6,9 @@
 // y = Y/Z, xy = T/Z, and added and doubled with the textbook formulas for
 // -x^2 + y^2 = 1 + d x^2 y^2. Every field operation is one big-integer
 // operation followed by a full reduction modulo p, and scalar multiplication
-// is bit by bit. None of the verifier's own code is used.
+// is bit by bit. None of the verifier's own code is used. The constants p and
+// L, the points of small order and k come from support/ed25519.hpp, which the
+// tests share.
 #pragma once
 
 #include <array>
@@ -16,25 +18,22 @@
 #include <vector>
 
 #include "support/bigint.hpp"
+#include "support/ed25519.hpp"
 
 namespace upverify::fuzz {
 
 using test::BigInt;
-using Bytes32 = std::array<std::uint8_t, 32>;
+using test::Bytes32;
 
 struct RefPoint {
     BigInt X, Y, Z, T;
 };
 
-const BigInt& field_prime();  // p = 2^255 - 19
-const BigInt& group_order();  // L = 2^252 + 27742317777372353535851937790883648493
-
 RefPoint ref_identity();
 RefPoint ref_base_point();  // y = 4/5, x even
 RefPoint ref_add(const RefPoint& a, const RefPoint& b);
 RefPoint ref_negate(const RefPoint& a);
-RefPoint ref_multiply(const BigInt& k, const RefPoint& a);  // [k]A, bit by bit
-bool ref_equal(const RefPoint& a, const RefPoint& b);       // the same affine point
+bool ref_equal(const RefPoint& a, const RefPoint& b);  // the same affine point
 
 // Decoding as the key rule takes it: y is the low 255 bits reduced modulo p,
 // bit 255 the sign of x, and x = 0 with the sign bit set is x = 0. Nothing
@@ -47,14 +46,9 @@ Bytes32 ref_encode(const RefPoint& p);
 bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
                        std::span<const std::uint8_t, 64> signature);
 
-// The eight points of order dividing 8, canonically encoded, [i]T8 for
-// i = 0..7 with T8 a point of order 8; found as [L]P for a point P outside
-// the subgroup of B.
-std::vector<Bytes32> torsion_points();
-
-// Every 32-byte string that decodes (under ref_decode) to one of the torsion
-// points: the eight canonical encodings, the sign bit set where x = 0, and
-// y + p where y < 19 (so y = 0 and y = 1). Fourteen in all.
+// Every 32-byte string that decodes (under ref_decode) to one of the points
+// of test::torsion_points(): the eight canonical encodings, the sign bit set
+// where x = 0, and y + p where y < 19 (so y = 0 and y = 1). Fourteen in all.
 std::vector<Bytes32> small_order_encodings();
 
 }  // namespace upverify::fuzz

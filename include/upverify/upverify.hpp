@@ -27,12 +27,13 @@
 #pragma once
 
 #if !defined(__cplusplus) || __cplusplus < 202100L
-#error "upverify.hpp needs C++23 (it uses std::expected): compile with -std=c++23"
+#error "upverify.hpp needs C++23 (it uses std::expected): compile with -std=c++23, or use upverify.h from C"
 #endif
 
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ struct Verified {
     friend bool operator==(const Verified&, const Verified&) = default;
 };
 
+// ---- Whole inputs ----------------------------------------------------------
+
 // Verifies the data file at `data_path` against the signature file at
 // `signature_path` under the key in `key_argument` (the Base64 encoding of a
 // Minisign public key text, as on the command line). The inputs are examined
@@ -82,6 +85,59 @@ struct Verified {
 [[nodiscard]] std::expected<Verified, Failure> verify_buffers(std::string_view key_argument,
                                                               std::span<const std::uint8_t> data,
                                                               std::string_view signature_file_text);
+
+// ---- Data in pieces --------------------------------------------------------
+
+// Verification of data that arrives in pieces (a download, a pipe, a file
+// read in chunks), in memory that does not grow with the data's size.
+//
+//   upverify::Verifier verifier(key, signature_file_text);
+//   while (verifier is wanted && more data) verifier.update(piece);   // or stop early once verifier.failed()
+//   const auto verified = std::move(verifier).finish();
+//
+// Its order differs from verify_buffers' only where no data is needed: the
+// constructor takes the key argument and the signature file text through
+// every check that needs no data (the envelopes and UTF-8, the key line, the
+// key, the signature text), then compares the key ids and settles the
+// algorithm, so a wrong key, a malformed or legacy signature fails before a
+// byte of data is fed. The data is hashed as it is fed. `finish` then checks
+// the signature over the digest and the global signature. Fed the same bytes
+// (in pieces of any size) it accepts exactly what verify_buffers accepts, and
+// gives the same failure.
+//
+// A failure at the start is kept and given by `finish`, which is the one
+// place to look; `failed` only tells early that feeding more is of no use.
+// A Verifier is for one verification: `finish` spends it, and a spent or
+// moved-from Verifier's `finish` gives FileError of kind InvalidInput,
+// "verifier already finished". Memory that cannot be had at the start is
+// FileError of kind OutOfMemory, given by `finish`. One Verifier is used by
+// one thread at a time; different ones share nothing.
+class Verifier {
+public:
+    Verifier(std::string_view key_argument, std::string_view signature_file_text) noexcept;
+    Verifier(Verifier&& other) noexcept;
+    Verifier& operator=(Verifier&& other) noexcept;
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+    ~Verifier();
+
+    // Hashes the next piece of the data (of any size, empty included). Does
+    // nothing once the start has failed or the Verifier is spent.
+    void update(std::span<const std::uint8_t> piece) noexcept;
+
+    // Whether the verdict is already a failure, whatever data follows.
+    [[nodiscard]] bool failed() const noexcept;
+
+    // The verdict over all the data fed, as verify_buffers gives it.
+    [[nodiscard]] std::expected<Verified, Failure> finish() && noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;  // null once spent or moved from, or when memory ran out at the start
+    bool spent_ = false;
+};
+
+// ---- One Ed25519 signature -------------------------------------------------
 
 // One Ed25519 verification of `signature` (R, the first 32 bytes, then S) of
 // `message` under the public key `key`, under exactly these acceptance rules,

@@ -58,7 +58,9 @@ int report_failure(const Failure& failure) noexcept {
         // Too little memory even for a piece of the line: say so in the form
         // a file buffer that cannot be had would take, unless part of the
         // line is out already.
-        if (!out.started()) write_to_stderr("Error: Simple { kind: OutOfMemory }\n");
+        if (!out.started() && write_to_stderr("Error: ")) {
+            if (write_to_stderr(render::kOutOfMemory)) write_to_stderr("\n");
+        }
     }
     return 1;
 }

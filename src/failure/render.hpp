@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "upverify/failure.hpp"
 
@@ -16,6 +17,10 @@ public:
 protected:
     ~Spill() = default;
 };
+
+// The rendering of the out-of-memory failure (FileError of the kind form),
+// for where there may be no memory left to render it.
+inline constexpr std::string_view kOutOfMemory = "Simple { kind: OutOfMemory }";
 
 // Once `out` holds this much, it is handed to the spill.
 inline constexpr std::size_t kSpillAt = 64 * 1024;

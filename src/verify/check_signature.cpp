@@ -2,36 +2,24 @@
 // global signature over the signature and the trusted comment.
 #include "verify/check_signature.hpp"
 
-#include <sodium.h>
-
-#include <array>
 #include <vector>
 
+#include "verify/blake2b.hpp"
 #include "verify/ed25519/verifier.hpp"
 
 namespace upverify {
 
-std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
-                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy) {
+std::expected<SignedMessage, MinisignError> settle_key_id_and_algorithm(const MinisignPublicKey& key,
+                                                                         const MinisignSignature& signature,
+                                                                         AcceptLegacy accept_legacy) noexcept {
     if (key.key_id != signature.key_id) return std::unexpected(MinisignError::UnexpectedKeyId);
+    if (signature.prehashed) return SignedMessage::Digest;
+    if (accept_legacy == AcceptLegacy::Yes) return SignedMessage::Data;
+    return std::unexpected(MinisignError::UnexpectedAlgorithm);
+}
 
-    // The signed message: the BLAKE2b-512 digest of all the data, in one pass,
-    // or for a legacy signature the data itself. Only now, with the key id
-    // and the algorithm settled, is the data touched.
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest;
-    std::span<const std::uint8_t> message;
-    if (signature.prehashed) {
-        // Lets libsodium choose its fastest BLAKE2b code for this processor;
-        // the digest is the same without it, so a failure here changes
-        // nothing.
-        [[maybe_unused]] const int ready = sodium_init();
-        crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
-        message = digest;
-    } else if (accept_legacy == AcceptLegacy::Yes) {
-        message = data;
-    } else {
-        return std::unexpected(MinisignError::UnexpectedAlgorithm);
-    }
+std::expected<void, MinisignError> check_signatures(const MinisignPublicKey& key, std::span<const std::uint8_t> message,
+                                                    const MinisignSignature& signature) {
     // Both signatures are checked under the one key, which is decoded once.
     const auto verifier = ed25519::Verifier::for_key(key.key);
     if (!verifier || !verifier->verify(message, signature.signature)) {
@@ -51,6 +39,17 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
         return std::unexpected(MinisignError::InvalidSignature);
     }
     return {};
+}
+
+std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
+                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy) {
+    const auto signed_message = settle_key_id_and_algorithm(key, signature, accept_legacy);
+    if (!signed_message) return std::unexpected(signed_message.error());
+    // Only now, with the key id and the algorithm settled, is the data
+    // touched: hashed whole in one pass, or for a legacy signature taken as it is.
+    if (*signed_message == SignedMessage::Data) return check_signatures(key, data, signature);
+    const Blake2b512Digest digest = Blake2b512::of(data);
+    return check_signatures(key, digest, signature);
 }
 
 }  // namespace upverify

@@ -25,4 +25,15 @@ enum class AcceptLegacy : bool { No, Yes };
 std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
                                                    const MinisignSignature& signature, AcceptLegacy accept_legacy);
 
+// The same check in its two halves, for data that is hashed as it arrives.
+// First the key ids and the algorithm, which need no data: what the signed
+// message is.
+enum class SignedMessage : bool { Digest, Data };
+std::expected<SignedMessage, MinisignError> settle_key_id_and_algorithm(const MinisignPublicKey& key,
+                                                                         const MinisignSignature& signature,
+                                                                         AcceptLegacy accept_legacy) noexcept;
+// Then the signature over the signed message, and the global signature.
+std::expected<void, MinisignError> check_signatures(const MinisignPublicKey& key, std::span<const std::uint8_t> message,
+                                                    const MinisignSignature& signature);
+
 }  // namespace upverify

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "support/files.hpp"
 #include "support/process.hpp"
@@ -50,8 +48,7 @@ TEST(CliVectors, AreWhatTheGeneratorMakes) {
     TempDir dir;
     const std::string path = dir.path() + "/cli.json";
     ASSERT_EQ(std::system((std::string(UPVERIFY_CLI_VECTOR_GENERATOR) + " " + path).c_str()), 0);
-    std::ifstream in(path, std::ios::binary);
-    const std::string made((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string made = read_whole(path);
     const std::string committed = read_vector_file("cli.json");
     if (made == committed) return;
     const std::size_t at = static_cast<std::size_t>(

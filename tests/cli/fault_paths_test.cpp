@@ -11,7 +11,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -20,19 +19,13 @@
 #include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/signer.hpp"
+#include "support/utf8_fault.hpp"
 
 namespace upverify::test {
 namespace {
 
 constexpr const char* kComment = "trusted comment: timestamp:1767052800\tfile:update.bin";
 constexpr const char* kOutOfMemory = "Error: Simple { kind: OutOfMemory }\n";
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // A signature file of a mebibyte of decoded bytes that are not UTF-8, and the
 // failure line that lists every one of them.
@@ -42,16 +35,9 @@ struct LongFault {
 };
 
 LongFault megabyte_not_utf8() {
-    std::string bytes(std::size_t{1} << 20, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 89);
-    bytes.back() = '\xf0';  // a lead byte that the input ends inside
-    std::string line = "Error: Utf8DecodeError { bytes: [";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) line += ", ";
-        line += std::to_string(static_cast<unsigned char>(bytes[i]));
-    }
-    line += "], valid_up_to: " + std::to_string(bytes.size() - 1) + ", error_len: None }\n";
-    return {base64(bytes), line};
+    // A lead byte that the input ends inside.
+    const std::string bytes = ascii_then(std::size_t{1} << 20, 89, "\xf0");
+    return {base64(bytes), utf8_fault_line(bytes, bytes.size() - 1, std::nullopt)};
 }
 
 void expect_valid(const Outcome& o) {

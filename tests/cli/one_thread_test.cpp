@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "support/base64.hpp"
 #include "support/files.hpp"
@@ -16,13 +14,6 @@ namespace upverify::test {
 namespace {
 
 constexpr const char* kStrace = "/usr/bin/strace";
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // What a command writes to standard output, run through the shell.
 std::string output_of(const std::string& command) {

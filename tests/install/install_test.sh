@@ -8,10 +8,10 @@
 # upverify.pc (shared, and a static link with --static), and the static
 # library inside a caller's shared object.
 #
-#   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG
+#   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
 set -euo pipefail
 
-source_dir=$1 work=$2 cmake=$3 cxx=$4 pkg_config=$5
+source_dir=$1 work=$2 cmake=$3 cxx=$4 pkg_config=$5 cc=$6
 build=$work/build prefix=$work/prefix
 examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
@@ -45,7 +45,7 @@ needs() {  # needs FILE LIBRARY: whether FILE's dynamic section asks for LIBRARY
 mkdir -p "$work"
 rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-* "$work"/programs
 
-"$cmake" --fresh -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF \
+"$cmake" --fresh -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF -DCMAKE_C_COMPILER="$cc" \
   -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 "$cmake" --build "$build" >/dev/null
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
@@ -59,7 +59,7 @@ done
 cmp -s "$source_dir/LICENSE" "$prefix/share/doc/upverify/LICENSE" || fail "the installed LICENSE differs"
 # The public headers: the interface, its failure values and the version.
 headers=$(cd "$prefix/include/upverify" && ls | tr '\n' ' ')
-[ "$headers" = "failure.hpp upverify.hpp version.hpp " ] || fail "installed headers: $headers"
+[ "$headers" = "failure.hpp upverify.h upverify.hpp version.hpp " ] || fail "installed headers: $headers"
 
 # The installed command: the C++ runtime and the library linked in.
 verifies_example "installed upverify" "$prefix/bin/upverify"
@@ -80,7 +80,7 @@ echo "ok: each header compiles alone"
 if "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include" "$work/headers/upverify.hpp.cpp" 2>"$work/stderr"; then
   fail "upverify.hpp compiles as C++20"
 fi
-grep -q '#error "upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
+grep -q 'upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
 echo "ok: C++20 stops at the #error"
 
 # The README's C++ examples build against the installed header.
@@ -105,7 +105,8 @@ done
 echo "ok: dropped verdicts do not build"
 
 # The shared library exports exactly the functions its version script names.
-expected=$(grep -o '"upverify::[^"]*"' "$source_dir/src/upverify.map" | tr -d '"' | sort)
+expected=$( (grep -o '"upverify::[^"]*"' "$source_dir/src/upverify.map" | tr -d '"'
+            sed -n 's/^ *\(upverify_[a-z_]*\);$/\1/p' "$source_dir/src/upverify.map") | sort)
 exported=$(nm -DC --defined-only "$prefix/lib/libupverify.so" | grep -v ' A ' | sed 's/^[0-9a-f]* [A-Za-z] //; s/@@.*//' | sort -u)
 [ -n "$expected" ] || fail "no names in upverify.map"
 if [ "$exported" != "$expected" ]; then
@@ -158,6 +159,52 @@ cmake_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$prefix/lib/cma
 [ "$version" = "$pc_version $pc_version" ] || fail "headers and library say $version, pkg-config $pc_version"
 [ "$cmake_version" = "$pc_version" ] || fail "the CMake package says $cmake_version, pkg-config $pc_version"
 echo "ok: version $pc_version everywhere"
+
+# The C interface, from a C11 program built strictly against the installed
+# header, with the shared library and with the static one, on a signature
+# made by the signing tool.
+c_flags=(-std=c11 -Wall -Wextra -Werror -pedantic -I"$prefix/include")
+"$cc" "${c_flags[@]}" -o "$work/programs/c-shared" "$source_dir/tests/c/c_api_test.c" -L"$prefix/lib" -lupverify
+# shellcheck disable=SC2046
+"$cc" "${c_flags[@]}" -o "$work/programs/c-static" "$source_dir/tests/c/c_api_test.c" "$prefix/lib/libupverify.a" \
+  $("$pkg_config" --static --libs libsodium) -lstdc++ -lm
+for variant in shared static; do
+  status=0
+  "$source_dir/tests/c/run_c_api_test.sh" "$work/programs/c-$variant" "$work/programs/c-$variant-work" \
+    LD_LIBRARY_PATH="$prefix/lib" || status=$?
+  [ "$status" = 77 ] && { echo "skipped: the C interface ($variant): minisign is not installed"; continue; }
+  [ "$status" = 0 ] || fail "the C interface test fails with the $variant library"
+  echo "ok: the C interface, $variant, on a signature made by minisign"
+done
+
+# The README's C and Python programs, on a signature made by the signing tool:
+# each prints the signed trusted comment (Python twice, from the file and
+# from the stream).
+if command -v minisign >/dev/null; then
+  signed=$work/programs/signed
+  mkdir -p "$signed"
+  minisign -G -W -p "$signed/key.pub" -s "$signed/key.sec" >/dev/null
+  echo "an update" >"$signed/update.bin"
+  minisign -S -s "$signed/key.sec" -m "$signed/update.bin" -t "version:1042" >/dev/null
+  base64 -w0 "$signed/update.bin.minisig" >"$signed/update.bin.sig"
+  signed_args=("$(base64 -w0 "$signed/key.pub")" "$signed/update.bin" "$signed/update.bin.sig")
+  awk '/^```c$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.c"
+  # shellcheck disable=SC2046
+  "$cc" -std=c11 -Wall -Wextra -Werror -pedantic -o "$work/programs/check" "$work/programs/check.c" \
+    $("$pkg_config" --cflags --libs upverify)
+  [ "$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/check" "${signed_args[@]}")" = "version:1042" ] ||
+    fail "the README's C program does not print the signed comment"
+  echo "ok: the README's C program on a minisign signature"
+  awk '/^```python$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.py"
+  if command -v python3 >/dev/null; then
+    out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" PYTHONPATH="$source_dir/python" PYTHONDONTWRITEBYTECODE=1 \
+      python3 "$work/programs/check.py" "${signed_args[@]}")
+    [ "$out" = $'version:1042\nversion:1042' ] || fail "the README's Python program prints: $out"
+    echo "ok: the README's Python program on a minisign signature"
+  fi
+else
+  echo "skipped: the README's C and Python programs: minisign is not installed"
+fi
 
 # The static library is position-independent: it goes into a caller's shared
 # object, which a program then loads.

@@ -11,19 +11,13 @@
 namespace upverify {
 namespace {
 
-std::string pattern(std::size_t size) {
-    std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131) ^ (i >> 12));
-    return s;
-}
-
 std::string as_string(const ByteBuffer& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
 
 TEST(ReadFile, RegularFilesOfEverySizeClass) {
     test::TempDir dir;
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{65537},
                              (std::size_t{2} << 20) - 1, std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
-        const std::string content = pattern(size);
+        const std::string content = test::pattern(size, 1);
         const auto read = read_file(dir.write("f" + std::to_string(size), content).c_str());
         ASSERT_TRUE(read.has_value()) << size;
         EXPECT_EQ(as_string(*read), content) << size;
@@ -36,7 +30,7 @@ TEST(ReadFile, GrowsWhenTheSizeIsNotKnown) {
     test::TempDir dir;
     const std::string fifo = dir.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string content = pattern((std::size_t{9} << 20) + 12345);
+    const std::string content = test::pattern((std::size_t{9} << 20) + 12345, 2);
     std::thread writer([&] { dir.write("fifo", content); });
     const auto read = read_file(fifo.c_str());
     writer.join();
@@ -46,7 +40,7 @@ TEST(ReadFile, GrowsWhenTheSizeIsNotKnown) {
 
 TEST(ReadFile, AMovedBufferKeepsItsContent) {
     test::TempDir dir;
-    const std::string content = pattern(std::size_t{3} << 20);
+    const std::string content = test::pattern(std::size_t{3} << 20, 3);
     auto read = read_file(dir.write("big", content).c_str());
     ASSERT_TRUE(read.has_value());
     ByteBuffer moved = std::move(*read);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace upverify::test {
@@ -45,6 +46,11 @@ std::string pattern(std::size_t size, std::uint32_t seed) {
         c = static_cast<char>(x >> 24);
     }
     return bytes;
+}
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace upverify::test

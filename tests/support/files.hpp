@@ -1,4 +1,5 @@
-// A temporary directory for the files a test hands to upverify.
+// A temporary directory for the files a test hands to upverify, and the
+// contents of files.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,9 @@ namespace upverify::test {
 // `size` bytes that look random and differ with `seed`: content for files
 // too large to write out, the same in every run.
 std::string pattern(std::size_t size, std::uint32_t seed);
+
+// All the bytes of the file at `path`; empty when it cannot be opened.
+std::string read_whole(const std::string& path);
 
 class TempDir {
 public:

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "failure/render.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {
@@ -47,6 +48,8 @@ TEST(RenderFailure, EveryKindAndForm) {
         {MinisignError::InvalidSignature, "InvalidSignature"},
     };
     for (const auto& [failure, rendering] : table) EXPECT_EQ(render_failure(failure), rendering);
+    // The text kept for when there is no memory left to render it.
+    EXPECT_EQ(render_failure(FileError{FileError::KindOnly{ErrorKind::OutOfMemory}}), render::kOutOfMemory);
 }
 
 struct EscapeCase {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "support/ed25519.hpp"
 #include "support/vectors.hpp"
 #include "upverify/upverify.hpp"
 
@@ -196,15 +197,8 @@ Bytes signature_for_small_order_key(const Bytes& key, const Bytes& msg, const By
         if (crypto_scalarmult_ed25519_base_noclamp(sb.data(), sig.data() + 32) != 0) continue;
         for (std::size_t j = 0; j < 8; ++j) {
             if (crypto_core_ed25519_add(sig.data(), sb.data(), multiple[(8 - j) % 8].data()) != 0) return {};
-            std::array<std::uint8_t, 64> h{};
-            crypto_hash_sha512_state state;
-            crypto_hash_sha512_init(&state);
-            crypto_hash_sha512_update(&state, sig.data(), 32);
-            crypto_hash_sha512_update(&state, key.data(), key.size());
-            crypto_hash_sha512_update(&state, msg.data(), msg.size());
-            crypto_hash_sha512_final(&state, h.data());
-            std::array<std::uint8_t, 32> k{};
-            crypto_core_ed25519_scalar_reduce(k.data(), h.data());
+            const test::Bytes32 k = test::challenge(std::span<const std::uint8_t, 32>(sig.data(), 32),
+                                                    std::span<const std::uint8_t, 32>(key.data(), 32), msg);
             if (multiple[k[0] & 7] == multiple[j]) return sig;  // [k]A = [k mod 8]A, as [8]A = 0
         }
     }
@@ -212,8 +206,8 @@ Bytes signature_for_small_order_key(const Bytes& key, const Bytes& msg, const By
 }
 
 struct SmallOrderKeyCase {
-    const char* key;
-    const char* point;  // the point the key names, canonically encoded; null when it names none
+    std::string key;
+    std::string point;  // the point the key names, canonically encoded; empty when it names none
     bool accepted;
     int rule;           // the rule that decides (7 when the equation does)
     const char* reason;
@@ -224,18 +218,18 @@ struct SmallOrderKeyCase {
 // The points of small order that the keys below name, canonically encoded:
 // the neutral element, (0, -1), the two with y = 0 (x even, x odd) and two of
 // the four of order 8.
-constexpr const char* kNeutral = "0100000000000000000000000000000000000000000000000000000000000000";
-constexpr const char* kOrder2 = "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f";
-constexpr const char* kOrder4Even = "0000000000000000000000000000000000000000000000000000000000000000";
-constexpr const char* kOrder4Odd = "0000000000000000000000000000000000000000000000000000000000000080";
-constexpr const char* kOrder8a = "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85";
-constexpr const char* kOrder8b = "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a";
+const std::string kNeutral = test::to_hex(test::torsion_points()[0]);
+const std::string kOrder2 = test::to_hex(test::torsion_points()[1]);
+const std::string kOrder4Even = test::to_hex(test::torsion_points()[2]);
+const std::string kOrder4Odd = test::to_hex(test::torsion_points()[3]);
+const std::string kOrder8a = test::to_hex(test::torsion_points()[5]);
+const std::string kOrder8b = test::to_hex(test::torsion_points()[6]);
 
 const SmallOrderKeyCase kSmallOrderKeys[] = {
     // Refused before the equation.
     {kNeutral, kNeutral, false, 2, "the neutral element"},
     {"0100000000000000000000000000000000000000000000000000000000000080", kNeutral, false, 2, "the neutral element, sign bit set on x = 0"},
-    {"0200000000000000000000000000000000000000000000000000000000000000", nullptr, false, 3, "y = 2 has no x"},
+    {"0200000000000000000000000000000000000000000000000000000000000000", "", false, 3, "y = 2 has no x"},
     {kOrder4Even, kOrder4Even, false, 4, "32 zero bytes, the point of order 4 with y = 0 and x even"},
     // y >= p is taken modulo p, and x = 0 with the sign bit set as x = 0.
     {"eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f", kNeutral, true, 3, "y = p + 1, the neutral element, in neither of rule 2's encodings"},
@@ -255,8 +249,8 @@ TEST(Ed25519Vectors, SmallOrderKeysTheFilesLeaveOut) {
     const Bytes msg = test::from_hex("75707665726966792d746573742d6d657373616765");
     for (const SmallOrderKeyCase& c : kSmallOrderKeys) {
         const Bytes key = test::from_hex(c.key);
-        const Bytes point = c.point != nullptr ? test::from_hex(c.point) : Bytes{};
-        const Bytes sig = signature_for_small_order_key(key, msg, c.point != nullptr ? &point : nullptr);
+        const Bytes point = test::from_hex(c.point);
+        const Bytes sig = signature_for_small_order_key(key, msg, c.point.empty() ? nullptr : &point);
         ASSERT_EQ(sig.size(), 64u) << c.key << ": no signature found";
         EXPECT_EQ(verdict(key, msg, sig), c.accepted)
             << c.key << " (rule " << c.rule << "): " << c.reason << "; sig " << test::to_hex(sig);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/bigint.hpp"
+#include "support/ed25519.hpp"
 #include "verify/ed25519/base_table.hpp"
 #include "verify/ed25519/double_scalar_mult.hpp"
 #include "verify/ed25519/point.hpp"
@@ -26,8 +27,8 @@ using test::BigInt;
 using Bytes32 = std::array<std::uint8_t, 32>;
 using Rng = std::mt19937_64;
 
-const BigInt kP = BigInt::power_of_two(255) - 19;
-const BigInt kL = BigInt::power_of_two(252) + BigInt::parse("27742317777372353535851937790883648493");
+const BigInt kP = test::field_prime();
+const BigInt kL = test::group_order();
 const BigInt kD = test::sub_mod(0, 121665, kP) * test::inverse_mod_prime(121666, kP) % kP;
 const Bytes32 kIdentity = {1};
 
@@ -140,23 +141,10 @@ Bytes32 random_curve_point(Rng& rng) {
     }
 }
 
-// The eight points of order dividing 8: the multiples of one of order 8,
-// which is [L]P for a point P whose torsion part has order 8.
-std::vector<Bytes32> torsion_points() {
-    Rng rng(0x5eed2001);
-    for (;;) {
-        const Bytes32 t = sodium_mult_any(kL, random_curve_point(rng));
-        if (sodium_mult_any(4, t) == kIdentity) continue;
-        std::vector<Bytes32> points = {kIdentity};
-        for (int i = 1; i < 8; ++i) points.push_back(sodium_add(points.back(), t));
-        return points;
-    }
-}
-
 // Points to add and double: the torsion points, B and -B, and random points
 // inside and outside the subgroup.
 std::vector<Bytes32> point_pool() {
-    std::vector<Bytes32> pool = torsion_points();
+    std::vector<Bytes32> pool(test::torsion_points().begin(), test::torsion_points().end());
     const Bytes32 base = sodium_base_mult(1);
     pool.push_back(base);
     pool.push_back(sodium_sub(kIdentity, base));
@@ -183,6 +171,27 @@ ed25519::AffineNielsPoint to_affine_niels(const ExtendedPoint& p) {
     const Fe x = ed25519::fe_mul(p.X, z_inverse), y = ed25519::fe_mul(p.Y, z_inverse);
     return {ed25519::fe_carry(ed25519::fe_add(y, x)), ed25519::fe_sub(y, x),
             ed25519::fe_mul(ed25519::fe_mul(x, y), ed25519::kD2)};
+}
+
+// ---- The points of small order ------------------------------------------------------
+
+TEST(PointTorsion, TheSharedListHoldsTheEightPointsOfOrderDividing8InItsOrder) {
+    // Eight distinct points, each canonically encoded and of the order the
+    // list gives it, the least 2^j with [2^j]T neutral: 1, 2, 4, 4, then 8.
+    // No more points have an order dividing 8, so these are all of them.
+    ASSERT_TRUE(sodium_ready());
+    const std::array<Bytes32, 8>& torsion = test::torsion_points();
+    const unsigned orders[8] = {1, 2, 4, 4, 8, 8, 8, 8};
+    for (std::size_t i = 0; i < torsion.size(); ++i) {
+        const Bytes32& t = torsion[i];
+        EXPECT_EQ(hex(sodium_add(t, kIdentity)), hex(t)) << i << ": not canonical";
+        unsigned order = 1;
+        while (order <= 8 && sodium_mult_any(order, t) != kIdentity) order *= 2;
+        EXPECT_EQ(order, orders[i]) << i << ": " << hex(t);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(hex(t), hex(torsion[j])) << i << ' ' << j;
+    }
+    // Each of order 8 is followed by its negation.
+    for (std::size_t i = 4; i < 8; i += 2) EXPECT_EQ(hex(sodium_sub(kIdentity, torsion[i])), hex(torsion[i + 1])) << i;
 }
 
 // ---- Decoding and encoding ----------------------------------------------------------
@@ -417,7 +426,7 @@ TEST(PointDoubleScalarMult, TakesPointsOutsideTheSubgroup) {
     // A key may have a torsion part, and then [a]A depends on a, not only on a mod L.
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2403);
-    std::vector<Bytes32> points = torsion_points();
+    std::vector<Bytes32> points(test::torsion_points().begin(), test::torsion_points().end());
     for (int i = 0; i < 8; ++i) points.push_back(random_curve_point(rng));
     const BigInt b = BigInt::parse("0x0c0ffee0123456789abcdef0123456789abcdef0123456789abcdef012345678");
     for (const Bytes32& point : points) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/bigint.hpp"
+#include "support/ed25519.hpp"
 #include "verify/ed25519/field.hpp"
 #include "verify/ed25519/invert.hpp"
 
@@ -26,7 +27,7 @@ __extension__ typedef unsigned __int128 u128;
 constexpr std::uint64_t kTwo51 = std::uint64_t{1} << 51;
 constexpr std::uint64_t kTwo52 = std::uint64_t{1} << 52;
 
-const BigInt kP = BigInt::power_of_two(255) - 19;
+const BigInt kP = test::field_prime();
 
 BigInt value_of(const Fe& a) { return BigInt::from_limbs(a.v, 51); }
 BigInt mod_p(const Fe& a) { return value_of(a) % kP; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include "support/ed25519.hpp"
 #include "support/signer.hpp"
 #include "upverify/upverify.hpp"
 #include "verify/ed25519/point.hpp"
@@ -11,39 +12,11 @@
 namespace upverify::test {
 namespace {
 
-using Bytes32 = std::array<std::uint8_t, 32>;
-
 Bytes32 bytes32(std::initializer_list<std::pair<std::size_t, std::uint8_t>> set, std::uint8_t fill = 0) {
     Bytes32 b;
     b.fill(fill);
     for (const auto& [at, value] : set) b[at] = value;
     return b;
-}
-
-// The scalar a behind a key: SHA-512 of the seed, clamped, reduced mod L.
-Bytes32 secret_scalar(const TestKeyPair& key) {
-    std::uint8_t h[64];
-    crypto_hash_sha512(h, key.seed.data(), key.seed.size());
-    h[0] &= 248, h[31] &= 127, h[31] |= 64;
-    std::uint8_t wide[64] = {};
-    std::copy(h, h + 32, wide);
-    Bytes32 a;
-    crypto_core_ed25519_scalar_reduce(a.data(), wide);
-    return a;
-}
-
-// k = SHA-512(R || key || message) mod L.
-Bytes32 challenge(const Bytes32& r, const Bytes32& key, const std::string& message) {
-    crypto_hash_sha512_state st;
-    crypto_hash_sha512_init(&st);
-    crypto_hash_sha512_update(&st, r.data(), 32);
-    crypto_hash_sha512_update(&st, key.data(), 32);
-    crypto_hash_sha512_update(&st, bytes_of(message).data(), message.size());
-    std::uint8_t h[64];
-    crypto_hash_sha512_final(&st, h);
-    Bytes32 k;
-    crypto_core_ed25519_scalar_reduce(k.data(), h);
-    return k;
 }
 
 Signature64 signature_of(const Bytes32& r, const Bytes32& s) {
@@ -72,7 +45,7 @@ Nonce nonce() {
 std::string message_with_k(const Bytes32& r, const Bytes32& key, unsigned modulus, unsigned residue) {
     for (int i = 0;; ++i) {
         std::string m = "message " + std::to_string(i);
-        if (challenge(r, key, m)[0] % modulus == residue) return m;
+        if (challenge(r, key, bytes_of(m))[0] % modulus == residue) return m;
     }
 }
 
@@ -88,7 +61,7 @@ class Ed25519Rules : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_GE(sodium_init(), 0); }
     const TestKeyPair key = TestKeyPair::from_byte(0x42);
-    const Bytes32 a = secret_scalar(key);
+    const Bytes32 a = secret_scalar(key.seed);
     const Nonce n = nonce();
 };
 
@@ -98,15 +71,9 @@ TEST_F(Ed25519Rules, SIsBelowTheOrderInAllItsBits) {
     ASSERT_TRUE(verify(key.public_key, m, sig));
 
     // S + L satisfies the group equation, but rule 1 refuses it.
-    static constexpr std::uint8_t kL[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
-                                            0xa2, 0xde, 0xf9, 0xde, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
     Signature64 plus_l = sig;
-    unsigned carry = 0;
-    for (std::size_t i = 0; i < 32; ++i) {
-        const unsigned t = plus_l[32 + i] + kL[i] + carry;
-        plus_l[32 + i] = static_cast<std::uint8_t>(t);
-        carry = t >> 8;
-    }
+    const Bytes32 s_plus_l = plus_group_order(std::span(sig).last<32>());
+    std::copy(s_plus_l.begin(), s_plus_l.end(), plus_l.begin() + 32);
     EXPECT_FALSE(verify(key.public_key, m, plus_l));
 
     // S + 2^255: a verifier that masked the top bits would see the valid S.
@@ -124,12 +91,12 @@ TEST_F(Ed25519Rules, RIsComparedAsBytesNeverDecoded) {
 
     // A zero nonce: R is the neutral element and S = k a.
     Bytes32 s;
-    crypto_core_ed25519_scalar_mul(s.data(), challenge(identity, pk, m).data(), a.data());
+    crypto_core_ed25519_scalar_mul(s.data(), challenge(identity, pk, bytes_of(m)).data(), a.data());
     EXPECT_TRUE(verify(pk, m, signature_of(identity, s)));
 
     // The same for the unreduced R, with S made for those R bytes: the
     // equation holds for the point, but its encoding is never those bytes.
-    crypto_core_ed25519_scalar_mul(s.data(), challenge(identity_unreduced, pk, m).data(), a.data());
+    crypto_core_ed25519_scalar_mul(s.data(), challenge(identity_unreduced, pk, bytes_of(m)).data(), a.data());
     EXPECT_FALSE(verify(pk, m, signature_of(identity_unreduced, s)));
 }
 
@@ -144,10 +111,10 @@ TEST_F(Ed25519Rules, SmallOrderKeysStillNeedTheEquation) {
         unsigned order;
     };
     const Case table[] = {
-        {"00..80: y = 0, a point of order 4", bytes32({{31, 0x80}}), 4},
+        {"00..80: y = 0, a point of order 4", torsion_points()[3], 4},
         {"y = p: the point of 32 zero bytes, unreduced", bytes32({{0, 0xed}, {31, 0x7f}}, 0xff), 4},
         {"y = -1 with x = 0 and the sign bit set: order 2", bytes32({{0, 0xec}}, 0xff), 2},
-        {"y = -1: order 2", bytes32({{0, 0xec}, {31, 0x7f}}, 0xff), 2},
+        {"y = -1: order 2", torsion_points()[1], 2},
     };
     for (const Case& c : table) {
         EXPECT_TRUE(verify(c.key, message_with_k(n.R, c.key, c.order, 0), trivial_signature(n))) << c.what;
@@ -166,14 +133,14 @@ TEST_F(Ed25519Rules, NoCofactor) {
     // A' exactly when [k]T is neutral, i.e. k = 0 mod 4. A cofactored check
     // would accept it for every k.
     using namespace ed25519;
-    const ExtendedPoint torsion = *decode_point(bytes32({}));
+    const ExtendedPoint torsion = *decode_point(torsion_points()[2]);
     const ExtendedPoint mixed = to_extended(add(*decode_point(key.public_key), to_cached(torsion)));
     const Bytes32 mixed_key = encode_point(to_projective(mixed));
 
     for (unsigned residue = 0; residue < 4; ++residue) {
         const std::string m = message_with_k(n.R, mixed_key, 4, residue);
         Bytes32 ka, s;
-        crypto_core_ed25519_scalar_mul(ka.data(), challenge(n.R, mixed_key, m).data(), a.data());
+        crypto_core_ed25519_scalar_mul(ka.data(), challenge(n.R, mixed_key, bytes_of(m)).data(), a.data());
         crypto_core_ed25519_scalar_add(s.data(), n.r.data(), ka.data());
         EXPECT_EQ(verify(mixed_key, m, signature_of(n.R, s)), residue == 0) << "k mod 4 = " << residue;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/bigint.hpp"
+#include "support/ed25519.hpp"
 #include "verify/ed25519/scalar.hpp"
 
 namespace upverify {
@@ -16,7 +17,7 @@ namespace {
 using test::BigInt;
 using Rng = std::mt19937_64;
 
-const BigInt kL = BigInt::power_of_two(252) + BigInt::parse("27742317777372353535851937790883648493");
+const BigInt kL = test::group_order();
 
 BigInt random_below_power_of_two(Rng& rng, std::size_t bits) {
     BigInt x;

@@ -1,0 +1,116 @@
+/* upverify from C, and through C from any language with a foreign-function
+ * interface: verify a signed update file as the command
+ * `upverify KEY FILE SIG` does.
+ *
+ *   upverify_result *r = upverify_verify_files(key, "update.bin", "update.bin.sig");
+ *   if (!upverify_result_ok(r)) {
+ *       fprintf(stderr, "Error: %s\n", upverify_result_failure(r));
+ *       upverify_result_free(r);
+ *       return 0;  (do not install)
+ *   }
+ *   size_t length;
+ *   const char *comment = upverify_result_trusted_comment(r, &length);
+ *   ... compare the signed comment with the version expected ...
+ *   upverify_result_free(r);
+ *
+ * Conventions, for every function here:
+ * - A verification gives an `upverify_result`, which the caller frees with
+ *   `upverify_result_free`. It holds the verdict: ok (the command would exit
+ *   with status 0) or a failure, with the failure's text exactly as the
+ *   command prints it after "Error: ". A NULL result means memory ran out;
+ *   every function accepts it and treats it as that failure.
+ * - Every function accepts NULL for a result or a stream. A NULL pointer
+ *   where an input is due counts as that input missing: the failure is the
+ *   command's for a missing argument ("missing public key", "missing file",
+ *   "missing signature"); a NULL data pointer with a length of 0 is empty
+ *   data.
+ * - Texts are bytes with a length (size_t) where they may hold any byte;
+ *   key arguments and paths are zero-terminated, as on a command line.
+ * - No function aborts or lets an exception out, keeps state between calls,
+ *   or writes anything anywhere. Every function may be called from several
+ *   threads at once, each on its own results and streams.
+ * - Only names beginning with upverify_ are declared.
+ */
+#ifndef UPVERIFY_H
+#define UPVERIFY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct upverify_result upverify_result;
+typedef struct upverify_stream upverify_stream;
+
+/* ---- Whole inputs ------------------------------------------------------- */
+
+/* Verifies the data file at `data_path` against the signature file at
+ * `signature_path` under `key_argument`, the Base64 encoding of a Minisign
+ * public key text (as on the command line). Both files are read whole. */
+upverify_result *upverify_verify_files(const char *key_argument, const char *data_path, const char *signature_path);
+
+/* The same checks on data and a signature file text held in memory:
+ * `signature_file_text` is what the signature file would contain. */
+upverify_result *upverify_verify_buffers(const char *key_argument, const void *data, size_t data_len,
+                                         const void *signature_file_text, size_t signature_len);
+
+/* ---- The result --------------------------------------------------------- */
+
+/* 1 when the data verified, else 0 (a NULL result included). */
+int upverify_result_ok(const upverify_result *result);
+
+/* The failure's text, as the command prints it after "Error: " (without the
+ * line feed), zero-terminated; NULL when the result is ok. For a NULL result,
+ * the text of memory running out. Valid until the result is freed. */
+const char *upverify_result_failure(const upverify_result *result);
+
+/* The signed trusted comment of a result that is ok: the third line of the
+ * signature text after its "trusted comment: " prefix, exactly the bytes the
+ * global signature covers. `*length` (when `length` is not NULL) is set to
+ * its length in bytes; the bytes are followed by a zero byte, but may hold
+ * one themselves. NULL (and a length of 0) unless the result is ok. It is
+ * trustworthy only because the global signature over it held. Valid until
+ * the result is freed. */
+const char *upverify_result_trusted_comment(const upverify_result *result, size_t *length);
+
+/* The 8 bytes of the key id of a result that is ok; NULL otherwise. */
+const uint8_t *upverify_result_key_id(const upverify_result *result);
+
+void upverify_result_free(upverify_result *result);
+
+/* ---- Data in pieces ----------------------------------------------------- */
+
+/* Starts a verification of data that arrives in pieces, in memory that does
+ * not grow with the data. The key argument and the signature file text go
+ * through every check that needs no data, the key ids and the algorithm
+ * included, so a wrong key or a malformed or legacy signature fails here,
+ * before a byte of data is fed; that failure is kept and given by
+ * upverify_stream_finish, and the updates before it do nothing. NULL when
+ * memory ran out. Fed the same bytes, in pieces of any size, a stream
+ * accepts exactly what upverify_verify_buffers accepts, with the same
+ * failure. */
+upverify_stream *upverify_stream_start(const char *key_argument, const void *signature_file_text,
+                                       size_t signature_len);
+
+/* Hashes the next `length` bytes of the data. */
+void upverify_stream_update(upverify_stream *stream, const void *data, size_t length);
+
+/* 1 when the verdict is already a failure, whatever data follows (the start
+ * failed, or memory ran out): feeding more is of no use. Else 0. */
+int upverify_stream_failed(const upverify_stream *stream);
+
+/* The verdict over all the data fed. Frees the stream. */
+upverify_result *upverify_stream_finish(upverify_stream *stream);
+
+/* ---- Version ------------------------------------------------------------ */
+
+/* The library's version, "MAJOR.MINOR.PATCH". */
+const char *upverify_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* UPVERIFY_H */

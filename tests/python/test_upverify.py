@@ -1,0 +1,144 @@
+# SPDX-License-Identifier: ISC
+"""The Python package on the built library: the shipped example, a signature
+made by the signing tool, tampering, streaming in chunks, the library named by
+UPVERIFY_LIBRARY, and an install with pip.
+
+Run by CTest as: python3 test_upverify.py, with PYTHONPATH holding the
+package's directory, UPVERIFY_LIBRARY the built libupverify.so and
+UPVERIFY_EXAMPLES the examples directory."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import upverify
+
+EXAMPLES = os.environ["UPVERIFY_EXAMPLES"]
+EXAMPLE_COMMENT = "timestamp:1767052800\tfile:update.bin\thashed"
+
+
+def example(name):
+    return os.path.join(EXAMPLES, name)
+
+
+def content(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+KEY = content(example("update.pub")).decode()
+DATA = content(example("update.bin"))
+SIGNATURE = content(example("update.bin.sig"))
+
+
+class WholeInputs(unittest.TestCase):
+    def test_valid_gives_the_trusted_comment(self):
+        self.assertEqual(upverify.verify_files(KEY, example("update.bin"), example("update.bin.sig")), EXAMPLE_COMMENT)
+        self.assertEqual(upverify.verify_buffers(KEY.encode(), DATA, SIGNATURE.decode()), EXAMPLE_COMMENT)
+
+    def test_failures_raise_with_the_commands_text(self):
+        tampered = DATA[:-1] + bytes([DATA[-1] ^ 1])
+        cases = [
+            (lambda: upverify.verify_buffers(KEY, tampered, SIGNATURE), "InvalidSignature"),
+            (lambda: upverify.verify_buffers("!", DATA, SIGNATURE), "InvalidByte(0, 33)"),
+            (lambda: upverify.verify_files(KEY, example("no-such-file"), example("update.bin.sig")),
+             'Os { code: 2, kind: NotFound, message: "No such file or directory" }'),
+            (lambda: upverify.verify_buffers(KEY, DATA, b"\xff"),
+             'Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }'),
+        ]
+        for call, text in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(upverify.VerificationError) as raised:
+                    call()
+                self.assertEqual(str(raised.exception), text)
+
+
+class Streaming(unittest.TestCase):
+    def fed(self, key, data, chunk):
+        with upverify.Verifier(key, SIGNATURE) as verifier:
+            for at in range(0, len(data), chunk):
+                verifier.update(data[at:at + chunk])
+        return verifier
+
+    def test_chunks_of_any_size_give_the_same_verdict(self):
+        for chunk in (1, 7, len(DATA)):
+            with self.subTest(chunk=chunk):
+                self.assertEqual(self.fed(KEY, DATA, chunk).finish(), EXAMPLE_COMMENT)
+        verifier = upverify.Verifier(KEY, SIGNATURE)
+        verifier.update(memoryview(DATA))
+        self.assertFalse(verifier.failed)
+        self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)
+        self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)  # the verdict again
+
+    def test_a_bad_key_fails_before_any_data(self):
+        verifier = upverify.Verifier("!", SIGNATURE)
+        self.assertTrue(verifier.failed)
+        verifier.update(DATA)
+        with self.assertRaises(upverify.VerificationError) as raised:
+            verifier.finish()
+        self.assertEqual(str(raised.exception), "InvalidByte(0, 33)")
+
+    def test_tampered_data_fails_at_the_end(self):
+        verifier = self.fed(KEY, DATA[:-1], 5)
+        with self.assertRaises(upverify.VerificationError) as raised:
+            verifier.finish()
+        self.assertEqual(str(raised.exception), "InvalidSignature")
+
+
+class SigningTool(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("minisign"), "minisign is not installed")
+    def test_a_signature_made_by_minisign(self):
+        with tempfile.TemporaryDirectory() as work:
+            run = lambda *args: subprocess.run(args, cwd=work, check=True, capture_output=True)
+            run("minisign", "-G", "-W", "-p", "key.pub", "-s", "key.sec")
+            with open(os.path.join(work, "update.bin"), "wb") as f:
+                f.write(os.urandom(50000))
+            run("minisign", "-S", "-s", "key.sec", "-m", "update.bin", "-t", "version:1042 \u00e9t\u00e9")
+            key = subprocess.run(["base64", "-w0", "key.pub"], cwd=work, check=True, capture_output=True).stdout
+            signature = subprocess.run(["base64", "-w0", "update.bin.minisig"], cwd=work, check=True,
+                                       capture_output=True).stdout
+            self.assertEqual(upverify.verify_buffers(key, content(os.path.join(work, "update.bin")), signature),
+                             "version:1042 \u00e9t\u00e9")
+
+
+class Library(unittest.TestCase):
+    def test_the_library_named_by_UPVERIFY_LIBRARY_is_used(self):
+        probe = "import upverify; print(upverify.library_version())"
+        found = subprocess.run([sys.executable, "-c", probe], capture_output=True, text=True, env=dict(os.environ))
+        self.assertEqual(found.returncode, 0, found.stderr)
+        self.assertEqual(found.stdout.strip(), upverify.library_version())
+        missing = subprocess.run([sys.executable, "-c", probe], capture_output=True, text=True,
+                                 env=dict(os.environ, UPVERIFY_LIBRARY="/no/such/libupverify.so.0"))
+        self.assertNotEqual(missing.returncode, 0)
+        self.assertIn("/no/such/libupverify.so.0", missing.stderr)
+
+    def test_the_package_version_is_the_librarys(self):
+        package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
+        with open(os.path.join(package, "pyproject.toml"), encoding="utf-8") as f:
+            versions = [line.split('"')[1] for line in f if line.startswith("version = ")]
+        self.assertEqual(versions, [upverify.library_version()])
+
+    def test_pip_installs_the_package(self):
+        try:
+            import setuptools  # noqa: F401  (pip builds with it, without the network)
+            subprocess.run([sys.executable, "-m", "pip", "--version"], check=True, capture_output=True)
+        except (ImportError, subprocess.CalledProcessError):
+            self.skipTest("pip or setuptools is not installed (apt-get install python3-pip python3-setuptools)")
+        package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
+        with tempfile.TemporaryDirectory() as work:
+            source = os.path.join(work, "source")
+            shutil.copytree(package, source, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info"))
+            target = os.path.join(work, "site")
+            subprocess.run([sys.executable, "-m", "pip", "install", "--quiet", "--no-build-isolation",
+                            "--no-index", "--target", target, source], check=True, capture_output=True)
+            probe = "import upverify, sys; print(upverify.__file__)"
+            env = dict(os.environ, PYTHONPATH=target)
+            where = subprocess.run([sys.executable, "-c", probe], check=True, capture_output=True, text=True,
+                                   env=env, cwd=work).stdout
+            self.assertTrue(where.startswith(target), where)
+
+
+if __name__ == "__main__":
+    unittest.main()
