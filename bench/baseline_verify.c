@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* The start-up baseline: the work of one upverify run, done in plain C with
  * libsodium's own Base64 decoder and Ed25519 verification. It shares no code
  * with upverify and checks only what a valid run passes through; its

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* The single-core floor for hashing a file: BLAKE2b-512 with libsodium,
  * streamed through a 64 KiB buffer that stays in the cache, as b2sum does
  * with its own code. Prints the digest in hexadecimal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // One Ed25519 verification of a valid signature: check_ed25519 against
 // libsodium's crypto_sign_verify_detached, on the same key, message and
 // signature, in one binary. libsodium is the speed reference only; its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Runs two commands alternately, pair after pair, and reports for each its
 // median wall time and largest peak resident memory, A's median user CPU
 // time, and the median of the per-pair time ratios A/B. What the commands

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* The limit for one thread that reads a file whole and then hashes it: the
  * time to read the file into a buffer whose pages are already touched, plus
  * the time to hash that buffer with libsodium's BLAKE2b-512 once it is in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Signs a data file for the benchmarks: writes the key argument (the Base64
 // envelope of a public key text) for a fixed test key and a signature file
 // (the envelope of a signature text): by default a prehashed signature with

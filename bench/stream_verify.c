@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* The streaming verifier of the C interface on a file read in pieces of
  * 1 MiB: the same work as blake2b-stream (read a piece, hash it) plus the
  * checks at the start and the two signatures at the end, in memory that does

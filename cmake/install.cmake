@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # What `cmake --install` puts under the prefix: the command, both libraries,
 # the public headers, the CMake package, upverify.pc, the man page, and the
 # licence and the changelog. Each file belongs to one of three components:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Debian packages: `cpack -G DEB` in a release build directory writes
 #   upverify_VERSION-1_ARCH.deb         the command and its manual page
 #   libupverify0_VERSION-1_ARCH.deb     the shared library

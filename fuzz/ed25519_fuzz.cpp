@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // check_ed25519 against the big-integer reference of its seven acceptance
 // rules (reference/ed25519_reference.*): any input on which the two verdicts
 // differ is a crash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // unwrap_envelope and its three parts on arbitrary text, each against a
 // plain model written here from the decoding rules:
 // - trim_whitespace gives the part of the text between whitespace code points

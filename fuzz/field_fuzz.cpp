@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // decode_field on arbitrary text, against a model written here from the
 // field rules (symbols from the left; at the first other byte, exactly the
 // padding the count of symbols asks for and zero spare bits). What it accepts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // What the fuzz targets share: a property that fails prints itself and
 // aborts, which libFuzzer reports as a crash with the input that caused it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Writes the seed corpora of the fuzz targets: upverify-fuzz-seeds DIR puts
 // the seeds of each target into DIR/<target>/ (envelope, field, public-key,
 // signature, ed25519, run), made here from key pairs derived from fixed seeds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // select_key_line and decode_public_key on arbitrary key texts.
 // - The key line is the first line, split here on line feeds with one
 //   carriage return before each dropped, that begins with "RW"; it is a view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // verify_buffers, the whole run on inputs in memory.
 //
 // The input is split at its first two zero bytes: the key argument, the

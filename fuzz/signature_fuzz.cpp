@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // decode_signature on arbitrary signature texts.
 // - The result is the model's: the first four lines (split here on line
 //   feeds, one carriage return before each dropped), lines 2 and 4 decoded as

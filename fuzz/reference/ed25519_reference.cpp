@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "reference/ed25519_reference.hpp"
 
 #include <algorithm>

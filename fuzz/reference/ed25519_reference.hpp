@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A plain, slow Ed25519 verification under the acceptance rules of
 // check_ed25519, written with the big-integer reference of the tests, for the
 // fuzz targets to compare against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The one failure value with which a verification ends, and its rendering.
 // Part of the interface of upverify/upverify.hpp, which includes it.
 //

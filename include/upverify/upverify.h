@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* upverify from C, and through C from any language with a foreign-function
  * interface: verify a signed update file as the command
  * `upverify KEY FILE SIG` does.

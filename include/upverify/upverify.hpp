@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // upverify: verify a signed update file, as the command `upverify KEY FILE SIG`
 // does, without starting a process. This header is the whole interface; the
 // failure values it gives are in upverify/failure.hpp, which it includes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The C interface: a thin layer over the C++ one. Results and streams are
 // allocated here and freed by the caller through the matching function;
 // nothing else crosses the boundary but bytes, sizes and zero-terminated

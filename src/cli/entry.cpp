@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The process entry: one run, then exit status 0 in silence or the failure
 // line and exit status 1.
 #include <fcntl.h>

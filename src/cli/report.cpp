@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The failure line on standard error.
 #include "cli/report.hpp"
 

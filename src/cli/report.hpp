@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The failure line: the command's only output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The class of a file error: derived from the operating system's error number.
 #include <cerrno>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "failure/escape.hpp"
 
 #include <algorithm>

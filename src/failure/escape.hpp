@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Text parts of the failure line: quoted, with every character that could make
 // the line ambiguous or invisible written as an escape.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Rendering of every failure kind, as the failure line shows it.
 #include "failure/render.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Rendering a failure in pieces, so that a line of any length (a UTF-8 fault
 // lists every decoded byte) needs no buffer of its size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "failure/utf8.hpp"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // UTF-8 as RFC 3629 defines it: one sequence at a time, judged by its lead byte.
 #pragma once
 

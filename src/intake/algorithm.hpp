@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The algorithm: the two bytes that open a decoded key line and a decoded
 // signature line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "intake/base64.hpp"
 
 namespace upverify::base64 {

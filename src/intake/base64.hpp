@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The standard Base64 alphabet (RFC 4648, section 4), shared by the envelope
 // and field decoders.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "intake/buffer.hpp"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // An owned, move-only byte buffer that a whole file is read into.
 #pragma once
 

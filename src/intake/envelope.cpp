@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The envelope decoder: trim outer whitespace, decode strictly, check UTF-8.
 #include "intake/envelope.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The envelope: the Base64 wrap of the two inputs that arrive as Base64 text
 // (the key argument and the signature file text). It trims outer whitespace,
 // decodes strictly, says where decoding failed, and checks that the bytes are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The field decoder: canonical padded Base64 inside the Minisign texts.
 #include "intake/field.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The field decoder: the Base64 fields inside the Minisign texts (the key
 // line, the signature line and the global signature line). Unlike the
 // envelope it trims nothing, and every failure is the same

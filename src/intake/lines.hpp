@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Lines of a key text or a signature text, one at a time.
 //
 // A line ends at a line feed; the text before it is the line, less one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The updater public key: selecting the key line and decoding it.
 #include "intake/public_key.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The updater public key: its key line and the Minisign public key in it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "intake/read_file.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Reading a whole file into memory: the one file reader for the signature file
 // and the data file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The Minisign signature text and the record decoded from it.
 #pragma once
 

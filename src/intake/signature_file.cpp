@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The signature file: read whole, and taken as text only when it is UTF-8.
 #include "intake/signature_file.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The signature file: read whole, as UTF-8 text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Steps 1 and 2: the three positional arguments, and no fourth.
 #include "run/command_line.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A run of the command line `upverify KEY FILE SIG`: steps 1 and 2 take the
 // arguments, then steps 3 to 12 verify the files they name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The run order of steps 3 to 12, once each, in this order, and the library's
 // whole-input entry points over it. The first failure ends the run unchanged;
 // a later step never runs after it.

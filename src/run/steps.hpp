@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The steps of a run that the entry points share: 3 to 9 on the key argument
 // and the signature file text, and what a passing run gives.
 #pragma once

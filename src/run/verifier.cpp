@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The streaming verifier: steps 3 to 9 and 11 and the key-id and algorithm
 // checks at the start, the data hashed as it is fed, the two signatures at
 // the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The library's own version, fixed when it is built.
 #include "upverify/version.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // BLAKE2b-512 of the data: unkeyed, a 64-byte digest, no salt and no
 // personalisation. libsodium's code, which picks its fastest implementation
 // for this processor once sodium_init has run.

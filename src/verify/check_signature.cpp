@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Verifying a Minisign signature: key id, signed message, signature, then the
 // global signature over the signature and the trusted comment.
 #include "verify/check_signature.hpp"

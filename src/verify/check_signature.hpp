@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Verifying a Minisign signature of the data under the updater public key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The data file: read whole, bytes taken as they are.
 #include "verify/data_file.hpp"
 

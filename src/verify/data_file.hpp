@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The data file: read whole, its bytes taken as they are.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* The C interface as a C11 program uses it, on a signature made by the
  * signing tool:
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # Runs the C interface test program on a signature made by the signing tool:
 # two key pairs from `minisign -G`, a data file signed with the first and its
 # trusted comment, then `PROGRAM KEY FILE SIG COMMENT OTHER_KEY`. Exits 77

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The command line as a user meets it where a case in tests/vectors/cli.json
 // cannot say it: no program name, and standard error closed or unread.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The common mistakes of README.md and docs/upverify.1: each input the tables
 // name, made here, gives the line the tables show, through the binary. The
 // tables' lines are read from both documents and must be this file's, row by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The command over the cases of tests/vectors/cli.json, one test per case,
 // and the file itself, which is exactly what its generator makes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The shipped example verifies, and is exactly what its generator makes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The binary on the paths where the system gets in the way: standard error
 // closed or gone, data files that are no regular file of a known size, files
 // that change while they are read, access refused, too little address space,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A UTF-8 fault in decoded bytes too many for tests/vectors/cli.json, through
 // the binary: the failure line lists every byte, wherever the bytes came from.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Exit status 0 only after both signatures held: every failure kind, each made
 // from a valid run by one change, ends in status 1 with its line.
 #include <gtest/gtest.h>

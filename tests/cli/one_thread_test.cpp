@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // One thread runs the whole process: the binary starts no other, on a large
 // file or otherwise, and the library has no way to start one.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # The README's two commands and .ci/run agree: the packages of the README's
 # first command are .ci/run's build_packages, those of its second command
 # its test_packages, and .ci/run's last line is the README's second command.

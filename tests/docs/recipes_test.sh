@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # Runs every recipe of docs/recipes.md: each fenced block marked
 # `recipe=NAME`, in an empty directory of its own with a key pair made by
 # `minisign -G -W` (HOME is that directory, so the secret key is in its

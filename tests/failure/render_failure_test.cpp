@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Every failure kind and form as the failure line renders it.
 #include <gtest/gtest.h>
 

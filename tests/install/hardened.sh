@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Sourced by the install and package tests, after they define fail().
 #
 # hardened FILE: the marks of a hardened build in FILE's headers, as readelf

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # Builds this project as a user would (Release, no tests), installs it into a
 # fresh prefix, and checks what the prefix offers: the command and the shared
 # library, hardened; the licence and the changelog; the public

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # Builds the Debian packages as a user would, `cpack -G DEB` in a release
 # build directory, and checks them: lintian finds no error; the control files
 # carry a Section, a description and a Depends computed from what the files

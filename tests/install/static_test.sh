@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
 # Builds the fully static upverify as the preset release-static does, in a
 # directory of its own, and checks it: `file` says statically linked, there
 # is no dynamic loader and no dynamic section, the link warns of nothing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The envelope decoder, the UTF-8 check, trimming and the field decoder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Selecting the key line in the key text, and decoding it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Reading whole files: the exact-size reserve, growth when the size is not
 // known, and buffers from the heap and from huge-page mappings alike.
 #include <gtest/gtest.h>

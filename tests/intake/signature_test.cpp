@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Decoding the signature text into its record.
 #include <gtest/gtest.h>
 

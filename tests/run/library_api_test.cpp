@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The library's entry points: the same verdicts and failures as the command,
 // and on success what was verified.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The streaming verifier against the whole-buffer entry point: fed the same
 // bytes in pieces of any size, the same verdict; failures that need no data
 // come at the start; a verifier is for one verification.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "support/base64.hpp"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Standard padded Base64, for building inputs in tests and reading them back.
 #pragma once
 

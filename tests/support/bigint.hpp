@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A small unsigned big integer for checking the Ed25519 arithmetic against.
 //
 // It is meant to be obviously right rather than fast: 32-bit limbs in a

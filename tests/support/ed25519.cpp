@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "support/ed25519.hpp"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // What the Ed25519 tests and the fuzz reference share about the curve: the
 // constants p and L, the points of small order, and the scalars a signer
 // derives by SHA-512. The arithmetic is the big-integer reference's; only

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: ISC */
 /* Faults injected into the upverify binary from outside, by LD_PRELOAD: the
  * tests run the binary with this library preloaded and steer it through the
  * environment. Each setting is off when its variable is absent.

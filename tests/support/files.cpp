@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "support/files.hpp"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A temporary directory for the files a test hands to upverify, and the
 // contents of files.
 #pragma once

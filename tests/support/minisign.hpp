@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Builders for the inputs a user hands to upverify: key texts, signature texts
 // and their Base64 envelopes, from the fields they are made of.
 #pragma once

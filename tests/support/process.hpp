@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Runs the built upverify binary and collects what the user sees.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The sanitizers' settings, built into every sanitized program the tests run:
 // the test executable and the binaries it starts, which get no environment of
 // their own. Leaks are looked for at exit, every finding ends the process, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Keys and signatures made for tests and examples with libsodium, and the
 // Minisign signatures built from them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "support/utf8_fault.hpp"
 
 namespace upverify::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The failure line for decoded bytes that are not UTF-8, as the binary writes
 // it: every byte listed, however many there are.
 #pragma once

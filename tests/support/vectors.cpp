@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "support/vectors.hpp"
 
 #include "failure/utf8.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Loaders for the test vectors kept in tests/vectors: the Wycheproof EdDSA
 // verification file (JSON), the ed25519-speccheck edge cases (text), our own
 // command-line cases (cli.json), plus the hex helpers they need. Every loader throws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Writes cli.json: the behaviours of the command that a table of inputs and
 // outcomes can hold, as concrete bytes, so that any implementation can be
 // run over the same cases (tests/vectors/README.md describes the format).

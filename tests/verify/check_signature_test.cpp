@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The signature check over a decoded key and signature: key id, signed
 // message, signature, global signature, in that order.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The base point B and its precomputed odd multiples, computed at compile time
 // by the field and point code itself.
 #pragma once

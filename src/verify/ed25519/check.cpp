@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // One Ed25519 verification under the seven acceptance rules. They are stated
 // once, with check_ed25519 in upverify/upverify.hpp; the numbers in the
 // comments here are theirs.

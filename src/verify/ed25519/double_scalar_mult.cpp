@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "verify/ed25519/double_scalar_mult.hpp"
 
 #include <type_traits>

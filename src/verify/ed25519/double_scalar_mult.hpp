@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The one scalar multiplication verification needs: [a]A + [b]B.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Arithmetic in the field of integers modulo p = 2^255 - 19.
 //
 // An element is five unsigned 64-bit limbs in radix 2^51:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Inversion modulo p = 2^255 - 19 by Bernstein and Yang's division steps, in
 // variable time: about a third of the time of the exponentiation fe_invert,
 // which is a chain of 254 squarings each waiting for the last.

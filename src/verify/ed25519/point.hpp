@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Points of edwards25519, -x^2 + y^2 = 1 + d x^2 y^2 over the field mod p, in
 // the coordinate systems the scalar multiplication moves between, and their
 // encodings. Each type says what its coordinates mean; all of it runs in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "verify/ed25519/scalar.hpp"
 
 namespace upverify::ed25519 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Scalars: integers modulo L, the order of the base point,
 // L = 2^252 + 27742317777372353535851937790883648493.
 #pragma once

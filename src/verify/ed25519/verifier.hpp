@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Ed25519 verification under one public key, for any number of signatures.
 #pragma once
 

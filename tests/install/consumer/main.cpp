@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // An updater's use of the library: consumer KEY FILE SIG verifies as the
 // command does, once from the files and once from their content in memory,
 // and exits 0 when both say the file is signed; otherwise it prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A verdict dropped on the floor: must not build with -Werror=unused-result.
 // DROP selects which: 1 verify_files, 2 verify_buffers, 3 check_ed25519.
 #include <upverify/upverify.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Loads the plugin (a shared object holding the static upverify library) and
 // verifies with it: `host KEY FILE SIG` exits 0 exactly when it verifies.
 extern "C" int plugin_verify(const char* key, const char* file, const char* signature);

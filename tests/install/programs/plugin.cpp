@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // A caller's shared object with the static upverify library linked into it.
 #include <upverify/upverify.hpp>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // An updater's use of what a verification vouches for: `verified KEY FILE SIG`
 // prints the signed trusted comment and the key id; `verified --version`
 // prints the headers' version and the library's.

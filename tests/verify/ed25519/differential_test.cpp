@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // check_ed25519 against libsodium's crypto_sign_verify_detached, on random
 // keys, messages and signatures, valid and corrupted, wherever the two rule
 // sets must give the same verdict.

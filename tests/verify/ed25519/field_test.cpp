@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The arithmetic modulo p = 2^255 - 19, against the big-integer reference; and
 // the reference itself, checked against native 128-bit arithmetic and against
 // its own division identity.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Points of edwards25519: decoding and encoding, doubling, the additions,
 // the base point and its table, and the double scalar multiplication. The
 // group operations are compared with libsodium's on encodings, the decoding

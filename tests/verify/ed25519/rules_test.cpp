@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Crafted signatures at the edges of the acceptance rules: each shows one rule
 // deciding where the group equation alone would decide otherwise, or the
 // reverse.

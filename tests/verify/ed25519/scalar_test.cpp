@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Scalars modulo L, the order of the base point: the reduction of 512-bit
 // values, the range check on S and the non-adjacent forms the scalar
 // multiplication walks, all against the big-integer reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Known answers for check_ed25519: every Wycheproof EdDSA vector (the RFC 8032
 // vectors among them) and every ed25519-speccheck edge case, each against the
 // verdict the acceptance rules give, not merely against its label.
