@@ -178,29 +178,25 @@ for variant in shared static; do
   echo "ok: the C interface, $variant, on a signature made by minisign"
 done
 
-# The README's C and Python programs, on a signature made by the signing tool:
-# each prints the signed trusted comment (Python twice, from the file and
-# from the stream).
-if command -v minisign >/dev/null; then
-  signed=$work/programs/signed
-  mkdir -p "$signed"
-  minisign -G -W -p "$signed/key.pub" -s "$signed/key.sec" >/dev/null
-  echo "an update" >"$signed/update.bin"
-  minisign -S -s "$signed/key.sec" -m "$signed/update.bin" -t "version:1042" >/dev/null
-  base64 -w0 "$signed/update.bin.minisig" >"$signed/update.bin.sig"
+# The README's C and Python programs, on the signature the signing tool made
+# for the C interface's test above: each prints the signed trusted comment
+# (Python twice, from the file and from the stream).
+signed=$work/programs/c-shared-work
+if [ -f "$signed/update.bin.sig" ]; then
   signed_args=("$(base64 -w0 "$signed/key.pub")" "$signed/update.bin" "$signed/update.bin.sig")
+  comment=$(sed -n 's/^trusted comment: //p' "$signed/update.bin.minisig")
   awk '/^```c$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.c"
   # shellcheck disable=SC2046
   "$cc" -std=c11 -Wall -Wextra -Werror -pedantic -o "$work/programs/check" "$work/programs/check.c" \
     $("$pkg_config" --cflags --libs upverify)
-  [ "$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/check" "${signed_args[@]}")" = "version:1042" ] ||
+  [ "$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/check" "${signed_args[@]}")" = "$comment" ] ||
     fail "the README's C program does not print the signed comment"
   echo "ok: the README's C program on a minisign signature"
   awk '/^```python$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.py"
   if command -v python3 >/dev/null; then
     out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" PYTHONPATH="$source_dir/python" PYTHONDONTWRITEBYTECODE=1 \
       python3 "$work/programs/check.py" "${signed_args[@]}")
-    [ "$out" = $'version:1042\nversion:1042' ] || fail "the README's Python program prints: $out"
+    [ "$out" = "$comment"$'\n'"$comment" ] || fail "the README's Python program prints: $out"
     echo "ok: the README's Python program on a minisign signature"
   fi
 else
