@@ -17,7 +17,11 @@ VerificationError, whose message is the failure exactly as the command
 
 `key` is the key argument, the Base64 encoding of a Minisign public key text;
 a signature is the content of a signature file, the Base64 encoding of a
-Minisign signature text. Both may be str or bytes.
+Minisign signature text. Both may be str (encoded as UTF-8; a lone surrogate,
+as Python decodes a command-line byte that is not UTF-8, stands for that
+byte) or any bytes-like object; data is bytes-like; paths are str, bytes or
+os.PathLike. Anything else is a TypeError. A key or a path cannot hold a zero
+byte, as no command-line argument can: ValueError, as open() gives.
 
 The library is libupverify.so.0, found by the usual rules of the system's
 loader, or the path in the environment variable UPVERIFY_LIBRARY. It is used
@@ -25,6 +29,7 @@ through ctypes: there is nothing to compile.
 """
 import ctypes
 import os
+import threading
 
 __all__ = ["VerificationError", "Verifier", "verify_buffers", "verify_files", "library_version"]
 
@@ -60,9 +65,44 @@ def _load():
 _lib = _load()
 
 
-def _text(value):
-    """A key argument or signature text as bytes."""
-    return value.encode() if isinstance(value, str) else bytes(value)
+def _bytes(value, what):
+    """A bytes-like object as bytes: exactly its bytes, without a copy for
+    bytes itself. Anything else (an int, which bytes() would take as a count
+    of zero bytes, None, a list) is a TypeError."""
+    if isinstance(value, bytes):
+        return value
+    try:
+        with memoryview(value) as view:
+            return view.tobytes()
+    except TypeError:
+        raise TypeError(f"{what} must be str or a bytes-like object, not {type(value).__name__}") from None
+
+
+def _text(value, what):
+    """A key argument or signature file text as bytes: a str encoded as UTF-8,
+    with a lone surrogate (how Python decodes an argument that is not UTF-8)
+    turned back into the byte it stood for, so that the library sees the
+    bytes the command would have been given."""
+    if isinstance(value, str):
+        return value.encode("utf-8", "surrogateescape")
+    return _bytes(value, what)
+
+
+def _argument(value, what):
+    """A key argument or a path, which the library takes zero-terminated, as
+    a command line holds them: one holding a zero byte is refused here, as
+    open() and subprocess refuse one, rather than cut short at it."""
+    if b"\0" in value:
+        raise ValueError(f"embedded null byte in the {what}")
+    return value
+
+
+def _key(value):
+    return _argument(_text(value, "key"), "key")
+
+
+def _path(value, what):
+    return _argument(os.fsencode(value), what)
 
 
 def _verdict(result):
@@ -82,13 +122,14 @@ def verify_files(key, data_path, signature_path):
     """Verifies the data file at data_path against the signature file at
     signature_path under key, exactly as `upverify KEY FILE SIG` does; gives
     the trusted comment."""
-    return _verdict(_lib.upverify_verify_files(_text(key), os.fsencode(data_path), os.fsencode(signature_path)))
+    return _verdict(_lib.upverify_verify_files(_key(key), _path(data_path, "data path"),
+                                               _path(signature_path, "signature path")))
 
 
 def verify_buffers(key, data, signature):
     """The same checks on the data and the signature file's content in memory."""
-    data, signature = bytes(data), _text(signature)
-    return _verdict(_lib.upverify_verify_buffers(_text(key), data, len(data), signature, len(signature)))
+    key, data, signature = _key(key), _bytes(data, "data"), _text(signature, "signature")
+    return _verdict(_lib.upverify_verify_buffers(key, data, len(data), signature, len(signature)))
 
 
 class Verifier:
@@ -96,33 +137,54 @@ class Verifier:
     grow with it. A wrong key or a malformed or legacy signature fails at the
     start (`failed` tells; `finish` raises it); the data is hashed as it is
     fed; `finish` gives the trusted comment or raises VerificationError. Fed
-    the same bytes it gives what verify_buffers gives. Leaving a `with` block
-    ends the verification; `finish` may be called inside or after it."""
+    the same bytes it gives what verify_buffers gives.
+
+    Leaving a `with` block ends the verification; `finish` may be called
+    inside the block or after it, and gives the verdict once. `update` after
+    the end, or `finish` a second time, raises ValueError, as a closed file
+    does. One Verifier may be used from several threads: its calls take turns
+    (a `finish` from another thread, to cancel, waits for an `update` under
+    way), so the stream is never used by two calls at once nor after it is
+    freed."""
 
     def __init__(self, key, signature):
-        signature = _text(signature)
-        self._stream = _lib.upverify_stream_start(_text(key), signature, len(signature))
+        key, signature = _key(key), _text(signature, "signature")
+        self._lock = threading.Lock()
+        self._stream = _lib.upverify_stream_start(key, signature, len(signature))
+        self._ended = False      # the stream is freed; _outcome holds the verdict
+        self._delivered = False  # finish has given the verdict
         self._outcome = None
 
     def update(self, chunk):
-        if self._stream is not None:
-            chunk = bytes(chunk)
+        chunk = _bytes(chunk, "chunk")
+        with self._lock:
+            if self._ended:
+                raise ValueError("update on a finished verifier")
             _lib.upverify_stream_update(self._stream, chunk, len(chunk))
 
     @property
     def failed(self):
         """Whether the verdict is already a failure, whatever data follows."""
-        if self._outcome is not None:
-            return isinstance(self._outcome, VerificationError)
-        return _lib.upverify_stream_failed(self._stream) == 1
+        with self._lock:
+            if self._ended:
+                return isinstance(self._outcome, VerificationError)
+            return _lib.upverify_stream_failed(self._stream) == 1
 
-    def finish(self):
-        if self._outcome is None:
-            stream, self._stream = self._stream, None
+    def _end(self):
+        """Frees the stream and keeps its verdict; the lock is held."""
+        if not self._ended:
+            stream, self._stream, self._ended = self._stream, None, True
             try:
                 self._outcome = _verdict(_lib.upverify_stream_finish(stream))
             except VerificationError as error:
                 self._outcome = error
+
+    def finish(self):
+        with self._lock:
+            if self._delivered:
+                raise ValueError("finish on a finished verifier")
+            self._end()
+            self._delivered = True
         if isinstance(self._outcome, VerificationError):
             raise self._outcome
         return self._outcome
@@ -131,16 +193,15 @@ class Verifier:
         return self
 
     def __exit__(self, *exception):
-        try:
-            self.finish()
-        except VerificationError:
-            pass  # given again by finish
+        with self._lock:
+            self._end()
         return False
 
     def __del__(self):
-        if getattr(self, "_stream", None) is not None:
+        # Nothing else holds the Verifier any more, so no call is under way.
+        if not getattr(self, "_ended", True):
             _lib.upverify_result_free(_lib.upverify_stream_finish(self._stream))
-            self._stream = None
+            self._ended = True
 
 
 def library_version():

@@ -11,6 +11,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 import upverify
@@ -26,6 +28,17 @@ def example(name):
 def content(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def sign_with_minisign(work, data, comment):
+    """A key argument and a signature file text for `data`, made by minisign in
+    the directory `work`."""
+    run = lambda *args: subprocess.run(args, cwd=work, check=True, capture_output=True).stdout
+    run("minisign", "-G", "-W", "-p", "key.pub", "-s", "key.sec")
+    with open(os.path.join(work, "update.bin"), "wb") as f:
+        f.write(data)
+    run("minisign", "-S", "-s", "key.sec", "-m", "update.bin", "-t", comment)
+    return run("base64", "-w0", "key.pub"), run("base64", "-w0", "update.bin.minisig")
 
 
 KEY = content(example("update.pub")).decode()
@@ -55,6 +68,40 @@ class WholeInputs(unittest.TestCase):
                 self.assertEqual(str(raised.exception), text)
 
 
+    def test_inputs_are_taken_exactly_or_refused(self):
+        # Exactly the bytes given reach the library; what a command line
+        # cannot hold (a zero byte in the key or a path) is refused rather
+        # than cut short, and what is no text or bytes is a TypeError.
+        data, signature = example("update.bin"), example("update.bin.sig")
+        cases = [
+            (lambda: upverify.verify_files(KEY, data + "\0.evil", signature), ValueError, "embedded null byte"),
+            (lambda: upverify.verify_files(KEY, data, signature + "\0"), ValueError, "embedded null byte"),
+            (lambda: upverify.verify_files(KEY + "\0junk", data, signature), ValueError, "embedded null byte"),
+            (lambda: upverify.verify_buffers(KEY + "\0junk", DATA, SIGNATURE), ValueError, "embedded null byte"),
+            (lambda: upverify.Verifier(KEY.encode() + b"\0", SIGNATURE), ValueError, "embedded null byte"),
+            (lambda: upverify.verify_buffers(KEY, 5, SIGNATURE), TypeError, "not int"),
+            (lambda: upverify.verify_buffers(5, DATA, SIGNATURE), TypeError, "not int"),
+            (lambda: upverify.verify_buffers(KEY, DATA, None), TypeError, "not NoneType"),
+            (lambda: upverify.verify_buffers(KEY, "text", SIGNATURE), TypeError, "not str"),
+            (lambda: upverify.Verifier(KEY, SIGNATURE).update(3), TypeError, "not int"),
+            # A lone surrogate stands for a byte that was not UTF-8: that byte.
+            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.VerificationError,
+             "InvalidByte(0, 255)"),
+            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.VerificationError,
+             'Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }'),
+        ]
+        for number, (call, exception, text) in enumerate(cases):
+            with self.subTest(case=number, text=text):
+                with self.assertRaises(exception) as raised:
+                    call()
+                self.assertIn(text, str(raised.exception))
+        # Bytes-like objects of every kind are their bytes.
+        for kind in (bytes, bytearray, memoryview):
+            with self.subTest(kind=kind.__name__):
+                self.assertEqual(upverify.verify_buffers(kind(KEY.encode()), kind(DATA), kind(SIGNATURE)),
+                                 EXAMPLE_COMMENT)
+
+
 class Streaming(unittest.TestCase):
     def fed(self, key, data, chunk):
         with upverify.Verifier(key, SIGNATURE) as verifier:
@@ -70,7 +117,15 @@ class Streaming(unittest.TestCase):
         verifier.update(memoryview(DATA))
         self.assertFalse(verifier.failed)
         self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)
-        self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)  # the verdict again
+        # The verdict is given once; the finished verifier takes nothing more.
+        for late in (verifier.finish, lambda: verifier.update(DATA)):
+            with self.assertRaises(ValueError):
+                late()
+        # A with block ends the verification; finish after it gives the verdict.
+        verifier = self.fed(KEY, DATA, 7)
+        with self.assertRaises(ValueError):
+            verifier.update(DATA)
+        self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)
 
     def test_a_bad_key_fails_before_any_data(self):
         verifier = upverify.Verifier("!", SIGNATURE)
@@ -87,20 +142,54 @@ class Streaming(unittest.TestCase):
         self.assertEqual(str(raised.exception), "InvalidSignature")
 
 
+class Threads(unittest.TestCase):
+    # ctypes lets other threads run while the library works, so calls on one
+    # Verifier from several threads must take turns inside the package.
+    CHUNK = b"\0" * (8 << 20)
+
+    @unittest.skipUnless(shutil.which("minisign"), "minisign is not installed")
+    def test_updates_from_two_threads_take_turns(self):
+        # Identical chunks: whatever their order, the data is the same.
+        rounds = 16
+        with tempfile.TemporaryDirectory() as work:
+            key, signature = sign_with_minisign(work, self.CHUNK * (2 * rounds), "two threads")
+        verifier = upverify.Verifier(key, signature)
+        feed = lambda: [verifier.update(self.CHUNK) for _ in range(rounds)]
+        threads = [threading.Thread(target=feed) for _ in range(2)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(verifier.finish(), "two threads")
+
+    def test_finish_from_another_thread_ends_an_update_in_progress(self):
+        verifier = upverify.Verifier(KEY, SIGNATURE)
+        stopped = []
+
+        def download():
+            try:
+                while True:
+                    verifier.update(self.CHUNK)
+            except ValueError as error:
+                stopped.append(error)
+
+        thread = threading.Thread(target=download)
+        thread.start()
+        time.sleep(0.05)
+        with self.assertRaises(upverify.VerificationError) as raised:
+            verifier.finish()  # a cancel: the data so far is not what was signed
+        thread.join()
+        self.assertEqual(str(raised.exception), "InvalidSignature")
+        self.assertEqual(len(stopped), 1)
+
+
 class SigningTool(unittest.TestCase):
     @unittest.skipUnless(shutil.which("minisign"), "minisign is not installed")
     def test_a_signature_made_by_minisign(self):
         with tempfile.TemporaryDirectory() as work:
-            run = lambda *args: subprocess.run(args, cwd=work, check=True, capture_output=True)
-            run("minisign", "-G", "-W", "-p", "key.pub", "-s", "key.sec")
-            with open(os.path.join(work, "update.bin"), "wb") as f:
-                f.write(os.urandom(50000))
-            run("minisign", "-S", "-s", "key.sec", "-m", "update.bin", "-t", "version:1042 \u00e9t\u00e9")
-            key = subprocess.run(["base64", "-w0", "key.pub"], cwd=work, check=True, capture_output=True).stdout
-            signature = subprocess.run(["base64", "-w0", "update.bin.minisig"], cwd=work, check=True,
-                                       capture_output=True).stdout
-            self.assertEqual(upverify.verify_buffers(key, content(os.path.join(work, "update.bin")), signature),
-                             "version:1042 \u00e9t\u00e9")
+            data = os.urandom(50000)
+            key, signature = sign_with_minisign(work, data, "version:1042 \u00e9t\u00e9")
+            self.assertEqual(upverify.verify_buffers(key, data, signature), "version:1042 \u00e9t\u00e9")
 
 
 class Library(unittest.TestCase):
