@@ -91,11 +91,16 @@ void upverify_result_free(upverify_result *result);
  * upverify_stream_finish, and the updates before it do nothing. NULL when
  * memory ran out. Fed the same bytes, in pieces of any size, a stream
  * accepts exactly what upverify_verify_buffers accepts, with the same
- * failure. */
+ * failure. Missing inputs come first, in the command's order, however the
+ * calls showed them: a NULL key argument is "missing public key"; NULL data
+ * given to any update is "missing file", even after a NULL signature file
+ * text or a failed start; then a NULL signature file text is "missing
+ * signature". */
 upverify_stream *upverify_stream_start(const char *key_argument, const void *signature_file_text,
                                        size_t signature_len);
 
-/* Hashes the next `length` bytes of the data. */
+/* Hashes the next `length` bytes of the data. A NULL `data` with a `length`
+ * other than 0 is the data missing. */
 void upverify_stream_update(upverify_stream *stream, const void *data, size_t length);
 
 /* 1 when the verdict is already a failure, whatever data follows (the start

@@ -20,9 +20,14 @@ struct upverify_result {
     std::array<std::uint8_t, 8> key_id{};
 };
 
+// Inputs given as NULL are kept apart, so that finish reports the first
+// missing one in the command's order (public key, file, signature) whichever
+// call showed it: the data can only turn out to be missing after the start.
 struct upverify_stream {
-    std::optional<upverify::Failure> missing;  // an input given as NULL
-    std::optional<upverify::Verifier> verifier;
+    bool key_missing = false;
+    bool signature_missing = false;
+    bool data_missing = false;
+    std::optional<upverify::Verifier> verifier;  // when the key and the signature are there
 };
 
 namespace {
@@ -107,35 +112,37 @@ upverify_stream* upverify_stream_start(const char* key_argument, const void* sig
     auto* stream = new (std::nothrow) upverify_stream;
     if (stream == nullptr) return nullptr;
     const auto signature_bytes = bytes(signature_file_text, signature_len);
-    if (key_argument == nullptr) {
-        stream->missing = Message{"missing public key"};
-    } else if (!signature_bytes) {
-        stream->missing = Message{"missing signature"};
-    } else {
-        stream->verifier.emplace(key_argument, *signature_bytes);
-    }
+    stream->key_missing = key_argument == nullptr;
+    stream->signature_missing = !signature_bytes;
+    if (!stream->key_missing && !stream->signature_missing) stream->verifier.emplace(key_argument, *signature_bytes);
     return stream;
 }
 
 void upverify_stream_update(upverify_stream* stream, const void* data, size_t length) {
-    if (stream == nullptr || upverify_stream_failed(stream) != 0) return;
+    if (stream == nullptr) return;
     const auto piece = bytes(data, length);
     if (!piece) {
-        stream->missing = Message{"missing file"};
+        stream->data_missing = true;
         return;
     }
+    if (upverify_stream_failed(stream) != 0) return;
     stream->verifier->update({reinterpret_cast<const std::uint8_t*>(piece->data()), piece->size()});
 }
 
 int upverify_stream_failed(const upverify_stream* stream) {
-    return stream == nullptr || stream->missing || stream->verifier->failed() ? 1 : 0;
+    if (stream == nullptr || stream->key_missing || stream->signature_missing || stream->data_missing) return 1;
+    return stream->verifier->failed() ? 1 : 0;
 }
 
 upverify_result* upverify_stream_finish(upverify_stream* stream) {
     if (stream == nullptr) return nullptr;
     upverify_result* result = nullptr;
-    if (stream->missing) {
-        result = result_of(std::unexpected(std::move(*stream->missing)));
+    if (stream->key_missing) {
+        result = failed_with("missing public key");
+    } else if (stream->data_missing) {
+        result = failed_with("missing file");
+    } else if (stream->signature_missing) {
+        result = failed_with("missing signature");
     } else {
         result = result_of(std::move(*stream->verifier).finish());
     }

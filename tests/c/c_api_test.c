@@ -143,6 +143,15 @@ int main(int argc, char **argv) {
     upverify_stream_update(stream, NULL, 5);
     CHECK(upverify_stream_failed(stream) == 1);
     CHECK(failed_with(upverify_stream_finish(stream), "\"missing file\""));
+    /* The command's order of missing inputs, though the data comes last. */
+    stream = upverify_stream_start(key, NULL, 1);
+    CHECK(upverify_stream_failed(stream) == 1);
+    upverify_stream_update(stream, NULL, 1);
+    CHECK(failed_with(upverify_stream_finish(stream), "\"missing file\""));
+    CHECK(failed_with(streamed(key, NULL, 1, data, data_len, 0), "\"missing signature\""));
+    stream = upverify_stream_start("!", signature, signature_len);
+    upverify_stream_update(stream, NULL, 1);
+    CHECK(failed_with(upverify_stream_finish(stream), "\"missing file\""));
     CHECK(upverify_result_ok(NULL) == 0);
     CHECK(strcmp(upverify_result_failure(NULL), "Simple { kind: OutOfMemory }") == 0);
     CHECK(upverify_result_trusted_comment(NULL, NULL) == NULL);
