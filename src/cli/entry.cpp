@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <span>
 
@@ -40,9 +41,32 @@ void occupy_standard_descriptors() noexcept {
     }
 }
 
+// Memory held back for the run's end when memory runs out. An allocation
+// that fails throws std::bad_alloc, and the C++ runtime must allocate the
+// exception it throws: with the heap exhausted it takes it from an emergency
+// pool, but that pool is itself allocated before main and is missing when
+// memory was short even then, and the runtime then aborts. So the first
+// allocation that fails gives this reserve back before bad_alloc is thrown:
+// the exception, the unwinding and the failure line find memory, and the run
+// ends with the out-of-memory failure and status 1, never by a signal.
+constexpr std::size_t kReserve = 4 * 1024;
+void* reserve = nullptr;
+
+void release_reserve_and_throw() {
+    std::free(reserve);
+    reserve = nullptr;
+    std::set_new_handler(nullptr);  // a later failure throws at once
+    throw std::bad_alloc();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without even the reserve, no failure could be reported once under way.
+    reserve = std::malloc(kReserve);
+    if (reserve == nullptr) return upverify::report_out_of_memory();
+    std::set_new_handler(release_reserve_and_throw);
+
     occupy_standard_descriptors();
     const std::span<const char* const> command_line(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
     try {
@@ -51,6 +75,6 @@ int main(int argc, char** argv) {
         return upverify::report_failure(outcome.error());
     } catch (const std::bad_alloc&) {
         // Memory ran out while the run held its values.
-        return upverify::report_failure(upverify::FileError{upverify::FileError::KindOnly{upverify::ErrorKind::OutOfMemory}});
+        return upverify::report_out_of_memory();
     }
 }

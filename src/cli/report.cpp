@@ -48,6 +48,11 @@ private:
 
 }  // namespace
 
+int report_out_of_memory() noexcept {
+    if (write_to_stderr("Error: ") && write_to_stderr(render::kOutOfMemory)) write_to_stderr("\n");
+    return 1;
+}
+
 int report_failure(const Failure& failure) noexcept {
     ToStandardError out;
     try {
@@ -59,9 +64,7 @@ int report_failure(const Failure& failure) noexcept {
         // Too little memory even for a piece of the line: say so in the form
         // a file buffer that cannot be had would take, unless part of the
         // line is out already.
-        if (!out.started() && write_to_stderr("Error: ")) {
-            if (write_to_stderr(render::kOutOfMemory)) write_to_stderr("\n");
-        }
+        if (!out.started()) report_out_of_memory();
     }
     return 1;
 }

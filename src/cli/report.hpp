@@ -15,4 +15,8 @@ namespace upverify {
 // the process by signal.
 int report_failure(const Failure& failure) noexcept;
 
+// The out-of-memory failure's line, written without allocating anything, and
+// the exit status 1; for when not even the failure's rendering can be had.
+int report_out_of_memory() noexcept;
+
 }  // namespace upverify

@@ -78,7 +78,8 @@ protected:
 
     // What the shim injected in the last run: "open", "read", "write" (the
     // interruptions of each), "partial" (writes cut short), "changed", and
-    // what it saw: "standard" (files opened on descriptors 0 to 2). The
+    // what it saw: "standard" (files opened on descriptors 0 to 2) and
+    // "allocations" (how many the run asked for). The
     // report is taken away, so that the next run must make its own.
     std::map<std::string, long> injected() const {
         std::istringstream in(read_whole(report));
@@ -87,7 +88,7 @@ protected:
         std::string name;
         long count;
         while (in >> name >> count) counts[name] = count;
-        EXPECT_EQ(counts.size(), 6u) << "the shim was not in force";
+        EXPECT_EQ(counts.size(), 7u) << "the shim was not in force";
         return counts;
     }
 };
@@ -350,6 +351,61 @@ TEST_F(FaultPaths, AnAddressSpaceTooSmallForAFileIsOutOfMemory) {
     expect_failure(limited({key_argument, huge_data, signature}), kOutOfMemory);
     expect_failure(limited({key_argument, "/dev/zero", signature}), kOutOfMemory);
     expect_failure(limited({key_argument, data, huge_signature}), kOutOfMemory);
+}
+
+TEST_F(FaultPaths, MemoryRunningOutAnywhereEndsTheRunWithItsLineNotASignal) {
+    // Wherever memory runs out, however early, the run ends with status 1
+    // and its line (the out-of-memory one once memory has run out), or
+    // passes when it needed nothing it could not have; never by a signal.
+    const std::string tampered = dir.write("tampered.bin", "update payload!\n");
+    const std::vector<std::string> valid = {key_argument, data, signature};
+    const std::vector<std::string> refused = {key_argument, tampered, signature};
+    const auto ended_well = [](const Outcome& o, const std::string& line, const std::string& when) {
+        EXPECT_EQ(o.signal, 0) << when;
+        EXPECT_EQ(o.out, "") << when;
+        if (o.exit_status == 0 && line.empty()) {
+            EXPECT_EQ(o.err, "") << when;
+        } else {
+            EXPECT_EQ(o.exit_status, 1) << when;
+            EXPECT_TRUE(o.err == line || o.err == kOutOfMemory) << when << ": " << o.err;
+        }
+    };
+
+    // An allocator that fails from allocation N on, for every N the run reaches.
+    expect_valid(run(with_shim(valid, {})));
+    const long allocations = injected().at("allocations");
+    ASSERT_GT(allocations, 0);
+    for (long n = 0; n <= allocations; ++n) {
+        const std::string setting = "UPVERIFY_SHIM_FAIL_ALLOCATION=" + std::to_string(n);
+        ended_well(run(with_shim(valid, {setting})), "", setting);
+        injected();
+        ended_well(run(with_shim(refused, {setting})), "Error: InvalidSignature\n", setting);
+        injected();
+    }
+
+    // Address space from the least in which the loader starts the binary
+    // (below it, the loader fails with status 127 before any code of the
+    // command runs) up to 16 MiB.
+    const auto limited = [](const std::vector<std::string>& arguments, rlim_t limit) {
+        return run(Launch{.arguments = arguments, .binary = kPlainBinary, .address_space = limit});
+    };
+    constexpr rlim_t kPage = 4096;
+    rlim_t loader_fails = rlim_t{1} << 20, starts = rlim_t{16} << 20;
+    ASSERT_EQ(limited({}, loader_fails).exit_status, kNotStarted);
+    ASSERT_EQ(limited({}, starts).exit_status, 1);
+    while (starts - loader_fails > kPage) {
+        const rlim_t middle = (loader_fails + starts) / 2 / kPage * kPage;
+        (limited({}, middle).exit_status == kNotStarted ? loader_fails : starts) = middle;
+    }
+    std::vector<rlim_t> limits;
+    for (rlim_t limit = starts; limit < starts + (rlim_t{256} << 10); limit += 2 * kPage) limits.push_back(limit);
+    for (const int mib : {4, 8, 16}) limits.push_back(rlim_t(mib) << 20);
+    for (const rlim_t limit : limits) {
+        const std::string when = "address space " + std::to_string(limit);
+        ended_well(limited(valid, limit), "", when);
+        ended_well(limited(refused, limit), "Error: InvalidSignature\n", when);
+        ended_well(limited({}, limit), "Error: \"missing public key\"\n", when);
+    }
 }
 
 // ---- Interrupted calls ----------------------------------------------------

@@ -11,14 +11,23 @@
  *   UPVERIFY_SHIM_CHANGE_TO=Q    asked its size, the file P is rewritten right
  *                                after with the content of Q: the file
  *                                changes between fstat and the reads
+ *   UPVERIFY_SHIM_FAIL_ALLOCATION=N
+ *                                allocation N (counted from 0, from the
+ *                                start of the program's own initialisation:
+ *                                malloc, calloc, realloc to a size other than
+ *                                0, the aligned forms) and every one after it
+ *                                fail with ENOMEM, as an exhausted heap would
  *   UPVERIFY_SHIM_REPORT=R       at exit, the faults injected are written to
  *                                R, so a test can tell the shim was in force,
  *                                with the number of files other than
  *                                /dev/null that were opened on descriptors
- *                                0 to 2 ("standard")
+ *                                0 to 2 ("standard") and the number of
+ *                                allocations asked for ("allocations")
  *
- * The real calls are found with dlsym(RTLD_NEXT). Calls made inside the C
- * library do not pass through here; the binary's own do. */
+ * The real calls are found with dlsym(RTLD_NEXT), the real allocator under
+ * its C library names (dlsym itself allocates). Calls made inside the C
+ * library do not pass through here, but for the allocator's; the binary's
+ * own do. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -59,6 +68,9 @@ static struct {
     int change_fd;
     long changes;
     long on_standard; /* files other than /dev/null opened on descriptors 0 to 2 */
+    int allocations_counted; /* set once the shim's constructor has run */
+    long allocations;
+    long fail_allocation_from; /* -1: none fails */
     const char* report;
 } shim;
 
@@ -116,6 +128,54 @@ static void remember(const char* path, int fd) {
     if (fd >= 0 && fd <= 2 && strcmp(path, "/dev/null") != 0) ++shim.on_standard;
     if (fd >= 0 && shim.change_path != NULL && strcmp(path, shim.change_path) == 0) shim.change_fd = fd;
 }
+
+/* ---- The allocator ------------------------------------------------------- */
+
+extern void* __libc_malloc(size_t size);
+extern void* __libc_calloc(size_t count, size_t size);
+extern void* __libc_realloc(void* p, size_t size);
+extern void* __libc_memalign(size_t alignment, size_t size);
+
+/* Counting starts when the shim is initialised, before the program's own
+ * initialisation (the C++ runtime's emergency pool among it) and after the
+ * loader's, which is not the program's to handle. */
+__attribute__((constructor)) static void start_counting_allocations(void) {
+    const char* from = getenv("UPVERIFY_SHIM_FAIL_ALLOCATION");
+    shim.fail_allocation_from = from != NULL ? strtol(from, NULL, 10) : -1;
+    shim.allocations_counted = 1;
+}
+
+/* Gives 1 when this allocation is to fail. */
+static int allocation_fails(void) {
+    long index;
+    if (!shim.allocations_counted) return 0;
+    index = shim.allocations++;
+    if (shim.fail_allocation_from < 0 || index < shim.fail_allocation_from) return 0;
+    errno = ENOMEM;
+    return 1;
+}
+
+void* malloc(size_t size) { return allocation_fails() ? NULL : __libc_malloc(size); }
+
+void* calloc(size_t count, size_t size) { return allocation_fails() ? NULL : __libc_calloc(count, size); }
+
+void* realloc(void* p, size_t size) {
+    if (size == 0 && p != NULL) return __libc_realloc(p, size); /* frees */
+    return allocation_fails() ? NULL : __libc_realloc(p, size);
+}
+
+void* memalign(size_t alignment, size_t size) { return allocation_fails() ? NULL : __libc_memalign(alignment, size); }
+
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* p = memalign(alignment, size);
+    if (p == NULL) return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+/* ---- Files ------------------------------------------------------------------ */
 
 /* Rewrites the watched file with the content of the replacement file. */
 static void change_file(void) {
@@ -227,9 +287,10 @@ __attribute__((destructor)) static void report(void) {
     char line[256];
     int fd, length;
     if (!shim.ready || shim.report == NULL) return;
-    length = snprintf(line, sizeof line, "open %ld read %ld write %ld partial %ld changed %ld standard %ld\n",
+    length = snprintf(line, sizeof line,
+                      "open %ld read %ld write %ld partial %ld changed %ld standard %ld allocations %ld\n",
                       shim.open_eintr.injected, shim.read_eintr.injected, shim.write_eintr.injected,
-                      shim.partial_writes, shim.changes, shim.on_standard);
+                      shim.partial_writes, shim.changes, shim.on_standard, shim.allocations);
     fd = shim.open(shim.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || length <= 0) return;
     if (shim.write(fd, line, (size_t)length) != length) _exit(124);
