@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # Builds the fully static upverify as the preset release-static does, in a
-# directory of its own, and checks it: `file` says statically linked, there
-# is no dynamic loader and no dynamic section, the link warns of nothing the
+# directory of its own, and checks it: `file` says static-pie linked, it is a
+# PIE, there is no dynamic loader and no shared library needed, the link warns of nothing the
 # C library would load at run time, a run opens no file but its arguments
 # (no NSS, locale or iconv module, whatever the locale settings say), and it
 # passes the command's tests: the cases of tests/vectors/cli.json and the
@@ -23,14 +23,18 @@ rm -rf "$work" && mkdir -p "$work"
 "$cmake" --build "$build" --target upverify-cli >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "build"; }
 binary=$build/upverify
 
-# Linked fully statically, and nothing in it asks for a shared library.
+# Linked fully statically as a position-independent executable (a static
+# PIE, which relocates itself at start and is loaded at a random address),
+# and nothing in it asks for a shared library.
 described=$(file "$binary")
-grep -q 'statically linked' <<<"$described" || fail "file says: $described"
+grep -q 'static-pie linked' <<<"$described" || fail "file says: $described"
+readelf -hW "$binary" | grep -q 'Type: *DYN (Position-Independent Executable file)' ||
+  fail "the static binary is no PIE: $(readelf -hW "$binary" | grep 'Type:')"
 ! readelf -lW "$binary" | grep -q 'INTERP' || fail "the static binary names a dynamic loader"
-readelf -dW "$binary" | grep -q 'There is no dynamic section' || fail "the static binary has a dynamic section"
+! readelf -dW "$binary" | grep -q '(NEEDED)' || fail "the static binary needs a shared library"
 ! grep -q 'statically linked applications requires at runtime' "$work/build.log" ||
   fail "the link warns: $(grep 'statically linked applications' "$work/build.log")"
-echo "ok: statically linked, no loader, no dynamic section, no run-time library"
+echo "ok: a static PIE, no loader, no shared library needed, no run-time library"
 
 # A run opens its files and nothing else: no NSS configuration, locale data, message
 # catalogue or iconv module, even with a locale asked for in the environment.
