@@ -115,7 +115,11 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${UPVERIFY_DEBIAN_DEVELOPMENT_PACKAGE})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsodium-dev")
+# A static link takes libsodium and the C++ runtime's archives (upverify.pc's
+# private requirements), which a C compiler alone does not bring: the C++
+# runtime's come with the compiler that built the library.
+string(REGEX MATCH "^[0-9]+" cxx_major "${CMAKE_CXX_COMPILER_VERSION}")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsodium-dev, libstdc++-${cxx_major}-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "library to verify signed update files (Minisign) - development files
 libupverify checks a file against a Minisign signature and public key as
 the upverify command does, without starting a process, and gives either

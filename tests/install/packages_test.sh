@@ -8,12 +8,13 @@
 # dpkg-deb -x, holds its part of Debian's split; the unpacked command is
 # hardened and verifies the example; and a program outside this project
 # builds against the unpacked -dev tree, with the CMake package and with
-# upverify.pc, and verifies it too.
+# upverify.pc, and verifies it too, as does a C program linked statically
+# with the C compiler alone.
 #
-#   packages_test.sh SOURCE_DIR WORK_DIR CMAKE CPACK CXX PKG_CONFIG
+#   packages_test.sh SOURCE_DIR WORK_DIR CMAKE CPACK CXX CC PKG_CONFIG
 set -euo pipefail
 
-source_dir=$1 work=$2 cmake=$3 cpack=$4 cxx=$5 pkg_config=$6
+source_dir=$1 work=$2 cmake=$3 cpack=$4 cxx=$5 cc=$6 pkg_config=$7
 build=$work/build root=$work/root
 examples=$source_dir/examples
 key=$(cat "$examples/update.pub")
@@ -73,8 +74,13 @@ for package in upverify libupverify0; do
       fail "$package does not depend on $dependency: $(field "$package" Depends)"
   done
 done
-grep -q "libupverify0 (= ${version}-1)" <<<"$(field libupverify-dev Depends)" ||
-  fail "libupverify-dev: Depends $(field libupverify-dev Depends)"
+# What a static link against it needs, with a C compiler alone: libsodium's
+# and the C++ runtime's archives (the runtime of the compiler that built it).
+cxx_major=$("$cxx" -dumpversion | cut -d. -f1)
+for dependency in "libupverify0 (= ${version}-1)" libsodium-dev "libstdc++-${cxx_major}-dev"; do
+  field libupverify-dev Depends | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$dependency" ||
+    fail "libupverify-dev does not depend on $dependency: $(field libupverify-dev Depends)"
+done
 echo "ok: Sections, descriptions and Depends"
 
 # Debian's split: each package holds its own files, no two the same.
@@ -119,3 +125,10 @@ verifies_example "a CMake program against libupverify-dev" env LD_LIBRARY_PATH="
 "$cxx" -std=c++23 -o "$work/pc-consumer" "$source_dir/tests/install/consumer/main.cpp" \
   $(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" "$pkg_config" --cflags --libs upverify)
 verifies_example "a pkg-config program against libupverify-dev" env LD_LIBRARY_PATH="$root/$libdir" "$work/pc-consumer"
+# A C program linked fully statically against the -dev tree with the C
+# compiler alone, as upverify.pc's private requirements say.
+# shellcheck disable=SC2046
+"$cc" -std=c11 -static -o "$work/c-static-consumer" "$source_dir/tests/install/consumer/main.c" \
+  $(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" "$pkg_config" --static --cflags --libs upverify)
+file "$work/c-static-consumer" | grep -q 'statically linked' || fail "the C program: $(file "$work/c-static-consumer")"
+verifies_example "a static C program against libupverify-dev" "$work/c-static-consumer"
