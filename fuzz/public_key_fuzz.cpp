@@ -38,7 +38,7 @@ std::expected<MinisignPublicKey, MinisignError> model_decode(std::string_view li
     const auto& b = *bytes;
     if (b[0] != 'E' || (b[1] != 'd' && b[1] != 'D')) return std::unexpected(MinisignError::UnsupportedAlgorithm);
     MinisignPublicKey key{};
-    std::copy(b.begin(), b.begin() + 2, key.algorithm.begin());
+    key.algorithm = b[1] == 'D' ? Algorithm::Prehashed : Algorithm::Legacy;
     std::copy(b.begin() + 2, b.begin() + 10, key.key_id.begin());
     std::copy(b.begin() + 10, b.end(), key.key.begin());
     return key;
@@ -46,7 +46,8 @@ std::expected<MinisignPublicKey, MinisignError> model_decode(std::string_view li
 
 std::string reencode(const MinisignPublicKey& key) {
     std::string bytes;
-    bytes.append(key.algorithm.begin(), key.algorithm.end());
+    bytes += 'E';
+    bytes += key.algorithm == Algorithm::Prehashed ? 'D' : 'd';
     bytes.append(key.key_id.begin(), key.key_id.end());
     bytes.append(key.key.begin(), key.key.end());
     return test::base64(bytes);
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(selected && *selected == key_line);
     const auto key = decode_public_key(*selected);
     if (parts.algorithm[1] == 'd' || parts.algorithm[1] == 'D') {
-        FUZZ_CHECK(key && key->algorithm == parts.algorithm && key->key_id == parts.key_id && key->key == parts.key);
+        FUZZ_CHECK(key && key->algorithm == (parts.algorithm[1] == 'D' ? Algorithm::Prehashed : Algorithm::Legacy) && key->key_id == parts.key_id && key->key == parts.key);
     } else {
         FUZZ_CHECK(!key && key.error() == MinisignError::UnsupportedAlgorithm);
     }

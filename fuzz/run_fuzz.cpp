@@ -82,7 +82,7 @@ void check_success(std::string_view key_argument, std::span<const std::uint8_t> 
     const MinisignPublicKey key = *decode_public_key(*select_key_line(key_text));
     const MinisignSignature signature = *decode_signature(*unwrap_envelope(signature_file));
     FUZZ_CHECK(key.key_id == signature.key_id);
-    FUZZ_CHECK(signature.prehashed);
+    FUZZ_CHECK(signature.prehashed());
 
     std::uint8_t digest[crypto_generichash_BYTES_MAX];
     crypto_generichash(digest, sizeof digest, data.data(), data.size(), nullptr, 0);

@@ -41,14 +41,14 @@ std::expected<MinisignSignature, MinisignError> model_decode(std::string_view te
     std::copy(s.begin() + 10, s.end(), out.signature.begin());
     out.trusted_comment = std::string(lines[2]);
     std::copy(global->begin(), global->end(), out.global_signature.begin());
-    out.prehashed = s[1] == 'D';
+    out.algorithm = s[1] == 'D' ? Algorithm::Prehashed : Algorithm::Legacy;
     return out;
 }
 
 test::SignatureParts parts_of(const MinisignSignature& signature) {
     test::SignatureParts parts;
     parts.untrusted_comment = signature.untrusted_comment;
-    parts.algorithm = {'E', static_cast<std::uint8_t>(signature.prehashed ? 'D' : 'd')};
+    parts.algorithm = {'E', static_cast<std::uint8_t>(signature.prehashed() ? 'D' : 'd')};
     parts.key_id = signature.key_id;
     parts.signature = signature.signature;
     parts.trusted_comment = signature.trusted_comment;
@@ -106,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(decoded && parts_of(*decoded).untrusted_comment == parts.untrusted_comment &&
                decoded->key_id == parts.key_id && decoded->signature == parts.signature &&
                decoded->trusted_comment == parts.trusted_comment &&
-               decoded->global_signature == parts.global_signature && decoded->prehashed == (parts.algorithm[1] == 'D'));
+               decoded->global_signature == parts.global_signature && decoded->prehashed() == (parts.algorithm[1] == 'D'));
     return 0;
 }

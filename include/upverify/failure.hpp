@@ -162,6 +162,10 @@ using Failure = std::variant<Message, Base64Error, Utf8DecodeError, FileError, M
 //   Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }
 //   Simple { kind: OutOfMemory }
 //   InvalidSignature                              a Minisign error kind by name
+// The text is as long as the failure needs (a Utf8DecodeError lists every
+// decoded byte), so it is allocated: when memory for it cannot be had,
+// render_failure throws std::bad_alloc, as std::string itself does. This is
+// the only function of the library that throws.
 [[nodiscard]] std::string render_failure(const Failure& failure);
 
 }  // namespace upverify

@@ -19,8 +19,10 @@
 //   would exit with status 0, else the one `Failure` whose rendering is the
 //   command's failure line. Each such function is [[nodiscard]]: dropping the
 //   verdict is a warning, and an error under -Werror=unused-result.
-// - Nothing is thrown: memory that cannot be had is a `Failure` too
-//   (`FileError` of kind OutOfMemory).
+// - Nothing is thrown: every function here is noexcept, and memory that
+//   cannot be had is a `Failure` too (`FileError` of kind OutOfMemory). The
+//   one function of upverify/failure.hpp that allocates its result,
+//   `render_failure`, says there what it does when memory runs out.
 // - Nothing is kept between calls and nothing is shared: every function may
 //   be called from several threads at once. Each call runs on the caller's
 //   thread and starts no other.
@@ -73,7 +75,7 @@ struct Verified {
 // into memory; the data is hashed only once the key id and the algorithm are
 // settled. Only prehashed ("ED") signatures pass.
 [[nodiscard]] std::expected<Verified, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
-                                                            std::string_view signature_path);
+                                                            std::string_view signature_path) noexcept;
 
 // The same checks, in the same order, on data and a signature file text held
 // in memory. `signature_file_text` is what the signature file would contain
@@ -85,7 +87,7 @@ struct Verified {
 // the FileError of kind OutOfMemory, as everywhere.
 [[nodiscard]] std::expected<Verified, Failure> verify_buffers(std::string_view key_argument,
                                                               std::span<const std::uint8_t> data,
-                                                              std::string_view signature_file_text);
+                                                              std::string_view signature_file_text) noexcept;
 
 // ---- Data in pieces --------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure/failures.hpp"
 #include "failure/render.hpp"
 #include "upverify/upverify.hpp"
 
@@ -33,7 +34,6 @@ struct upverify_stream {
 namespace {
 
 using upverify::Failure;
-using upverify::Message;
 
 // The result of a verdict; NULL when memory runs out on the way.
 upverify_result* result_of(const std::expected<upverify::Verified, Failure>& verdict) noexcept {
@@ -54,8 +54,15 @@ upverify_result* result_of(const std::expected<upverify::Verified, Failure>& ver
     return result;
 }
 
-upverify_result* failed_with(const char* message) noexcept {
-    return result_of(std::unexpected(Failure{Message{message}}));
+using upverify::failures::Input;
+
+// The failure of an input given as NULL.
+upverify_result* missing_input(Input input) noexcept {
+    try {
+        return result_of(std::unexpected(upverify::failures::missing(input)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // Bytes given as a pointer and a length; nothing when the pointer is NULL
@@ -70,9 +77,9 @@ std::optional<std::string_view> bytes(const void* data, std::size_t length) noex
 extern "C" {
 
 upverify_result* upverify_verify_files(const char* key_argument, const char* data_path, const char* signature_path) {
-    if (key_argument == nullptr) return failed_with("missing public key");
-    if (data_path == nullptr) return failed_with("missing file");
-    if (signature_path == nullptr) return failed_with("missing signature");
+    if (key_argument == nullptr) return missing_input(Input::PublicKey);
+    if (data_path == nullptr) return missing_input(Input::File);
+    if (signature_path == nullptr) return missing_input(Input::Signature);
     return result_of(upverify::verify_files(key_argument, data_path, signature_path));
 }
 
@@ -80,9 +87,9 @@ upverify_result* upverify_verify_buffers(const char* key_argument, const void* d
                                          const void* signature_file_text, size_t signature_len) {
     const auto data_bytes = bytes(data, data_len);
     const auto signature_bytes = bytes(signature_file_text, signature_len);
-    if (key_argument == nullptr) return failed_with("missing public key");
-    if (!data_bytes) return failed_with("missing file");
-    if (!signature_bytes) return failed_with("missing signature");
+    if (key_argument == nullptr) return missing_input(Input::PublicKey);
+    if (!data_bytes) return missing_input(Input::File);
+    if (!signature_bytes) return missing_input(Input::Signature);
     return result_of(upverify::verify_buffers(
         key_argument, {reinterpret_cast<const std::uint8_t*>(data_bytes->data()), data_bytes->size()},
         *signature_bytes));
@@ -138,11 +145,11 @@ upverify_result* upverify_stream_finish(upverify_stream* stream) {
     if (stream == nullptr) return nullptr;
     upverify_result* result = nullptr;
     if (stream->key_missing) {
-        result = failed_with("missing public key");
+        result = missing_input(Input::PublicKey);
     } else if (stream->data_missing) {
-        result = failed_with("missing file");
+        result = missing_input(Input::File);
     } else if (stream->signature_missing) {
-        result = failed_with("missing signature");
+        result = missing_input(Input::Signature);
     } else {
         result = result_of(std::move(*stream->verifier).finish());
     }

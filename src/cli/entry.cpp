@@ -12,7 +12,7 @@
 #include <span>
 
 #include "cli/report.hpp"
-#include "run/command_line.hpp"
+#include "cli/command_line.hpp"
 
 namespace {
 

@@ -31,6 +31,13 @@ constexpr std::size_t decoded_size(std::size_t count) noexcept {
     return count / 4 * 3 + (rest == 0 ? 0 : rest - 1);
 }
 
+// Whether the last symbol of a final group of `symbols` symbols (2 or 3)
+// carries bits that no output byte uses: the low 4 bits of its value after
+// one symbol, the low 2 after two. Canonical Base64 has them zero.
+constexpr bool has_unused_bits(std::uint8_t last_value, std::size_t symbols) noexcept {
+    return (last_value & (symbols == 2 ? 0x0F : 0x03)) != 0;
+}
+
 // Decodes `count` bytes that are all symbols, most significant bits first,
 // into decoded_size(count) bytes at `out`. Bits of a final symbol that make no
 // whole byte are dropped; callers check them first.

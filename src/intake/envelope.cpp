@@ -105,8 +105,9 @@ std::expected<std::vector<std::uint8_t>, Base64Error> decode_envelope(std::strin
     if (group_size != 4) return fail(InvalidPadding{});
 
     // 5. Trailing bits of the last symbol that no output byte uses.
-    if (symbols == 2 && (base64::kValue[t[g + 1]] & 0x0F) != 0) return fail(InvalidLastSymbol{g + 1, t[g + 1]});
-    if (symbols == 3 && (base64::kValue[t[g + 2]] & 0x03) != 0) return fail(InvalidLastSymbol{g + 2, t[g + 2]});
+    if (const std::size_t last = g + symbols - 1; symbols < 4 && base64::has_unused_bits(base64::kValue[t[last]], symbols)) {
+        return fail(InvalidLastSymbol{last, t[last]});
+    }
 
     // 6. Output.
     const std::size_t count = g + symbols;

@@ -21,8 +21,7 @@ std::expected<std::vector<std::uint8_t>, MinisignError> decode_field(std::string
         if (r != 0) return invalid;
     } else {
         if (r == 0 || r == 1) return invalid;
-        const std::uint8_t last = base64::kValue[t[count - 1]];
-        if ((last & (r == 2 ? 0x0F : 0x03)) != 0) return invalid;
+        if (base64::has_unused_bits(base64::kValue[t[count - 1]], r)) return invalid;
         const std::string_view rest = text.substr(count);
         if (rest != (r == 2 ? "==" : "=")) return invalid;
     }

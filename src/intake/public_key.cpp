@@ -29,10 +29,11 @@ std::expected<MinisignPublicKey, MinisignError> decode_public_key(std::string_vi
     if (!decoded) return std::unexpected(decoded.error());
     const std::vector<std::uint8_t>& b = *decoded;
     if (b.size() != kKeyLineBytes) return std::unexpected(MinisignError::InvalidEncoding);
-    if (!algorithm_of(b[0], b[1])) return std::unexpected(MinisignError::UnsupportedAlgorithm);
+    const auto algorithm = algorithm_of(b[0], b[1]);
+    if (!algorithm) return std::unexpected(MinisignError::UnsupportedAlgorithm);
 
     MinisignPublicKey key;
-    std::copy_n(b.begin(), 2, key.algorithm.begin());
+    key.algorithm = *algorithm;
     std::copy_n(b.begin() + 2, 8, key.key_id.begin());
     std::copy_n(b.begin() + 10, 32, key.key.begin());
     return key;

@@ -8,14 +8,15 @@
 #include <optional>
 #include <string_view>
 
+#include "intake/algorithm.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {
 
 struct MinisignPublicKey {
-    std::array<std::uint8_t, 2> algorithm;  // "Ed"
-    std::array<std::uint8_t, 8> key_id;     // compared with the signature's
-    std::array<std::uint8_t, 32> key;       // the Ed25519 public key, as encoded
+    Algorithm algorithm;                 // "Ed" as a rule; never read by the check
+    std::array<std::uint8_t, 8> key_id;  // compared with the signature's
+    std::array<std::uint8_t, 32> key;    // the Ed25519 public key, as encoded
     friend bool operator==(const MinisignPublicKey&, const MinisignPublicKey&) = default;
 };
 

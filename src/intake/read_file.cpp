@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "failure/failures.hpp"
+
 namespace upverify {
 
 namespace {
@@ -30,9 +32,7 @@ private:
 };
 
 std::unexpected<FileError> os_error(int code) { return std::unexpected(FileError{FileError::Os{code}}); }
-std::unexpected<FileError> out_of_memory() {
-    return std::unexpected(FileError{FileError::KindOnly{ErrorKind::OutOfMemory}});
-}
+std::unexpected<FileError> out_of_memory() { return std::unexpected(failures::out_of_memory()); }
 
 // One read into `into`, repeated while interrupted; the count or -1 with errno.
 ssize_t read_some(int fd, void* into, std::size_t size) noexcept {

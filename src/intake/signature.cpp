@@ -42,7 +42,7 @@ std::expected<MinisignSignature, MinisignError> decode_signature(std::string_vie
     const auto global_signature = field_of_size(lines.next(), kGlobalSignatureBytes);
     if (!global_signature) return invalid;
 
-    if (!trusted_comment->starts_with(kTrustedCommentPrefix)) return invalid;
+    if (!comment_after_prefix(*trusted_comment)) return invalid;
 
     // The algorithm is tested last: any other fault is InvalidEncoding.
     const std::vector<std::uint8_t>& s = *signature;
@@ -55,7 +55,7 @@ std::expected<MinisignSignature, MinisignError> decode_signature(std::string_vie
     std::copy_n(s.begin() + 10, 64, out.signature.begin());
     out.trusted_comment = std::string(*trusted_comment);
     std::copy_n(global_signature->begin(), 64, out.global_signature.begin());
-    out.prehashed = *algorithm == Algorithm::Prehashed;
+    out.algorithm = *algorithm;
     return out;
 }
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: ISC
-// The run order of steps 3 to 12, once each, in this order, and the library's
-// whole-input entry points over it. The first failure ends the run unchanged;
-// a later step never runs after it.
+// The run order after the arguments, each step once, in this order, and the
+// library's whole-input entry points over it. The first failure ends the run
+// unchanged; a later step never runs after it.
 #include <new>
 #include <string>
 
 #include "intake/signature_file.hpp"
 #include "run/steps.hpp"
 #include "verify/check_signature.hpp"
-#include "verify/data_file.hpp"
+#include "intake/data_file.hpp"
 
 namespace upverify {
 
@@ -16,29 +16,29 @@ namespace {
 
 using steps::fail;
 
-// Steps 3 to 12 over a key argument and two sources: `signature_file` gives
-// the signature file text (step 6), `data_file` the data bytes (step 10). Each
-// source is asked once, at its step, so an input is never read before the
-// earlier steps have passed.
+// The steps over a key argument and two sources: `signature_file` gives the
+// signature file text, `data_file` the data bytes. Each source is asked once,
+// at its step, so an input is never read before the earlier steps have
+// passed.
 template <class SignatureFile, class DataFile>
 std::expected<Verified, Failure> verify_steps(std::string_view key_argument, SignatureFile signature_file,
                                               DataFile data_file) {
-    // Steps 3 to 9.
+    // The key argument, the signature file and the key line.
     const auto intake = steps::key_and_signature_text(key_argument, signature_file);
     if (!intake) return fail(intake.error());
 
-    // Step 10: the data file, whole, as bytes.
+    // The data file, whole, as bytes.
     const auto data = data_file();
     if (!data) return fail(data.error());
 
-    // Step 11: the signature text decoded.
+    // The signature text decoded.
     auto signature = decode_signature(intake->signature_text);
     if (!signature) return fail(signature.error());
 
-    // Step 12: the signature and the global signature, prehashed only.
+    // The signature and the global signature, prehashed only.
     const auto verdict = check_signature(intake->key, data->bytes(), *signature, AcceptLegacy::No);
     if (!verdict) return fail(verdict.error());
-    return steps::verified(intake->key, std::move(*signature));
+    return steps::verified(intake->key, *signature);
 }
 
 // The steps, with memory running out for the run's own values reported as
@@ -49,7 +49,7 @@ std::expected<Verified, Failure> verify(std::string_view key_argument, Signature
     try {
         return verify_steps(key_argument, signature_file, data_file);
     } catch (const std::bad_alloc&) {
-        return fail(steps::out_of_memory());
+        return fail(failures::out_of_memory());
     }
 }
 
@@ -70,7 +70,7 @@ std::expected<T, FileError> zero_in_path() {
 }  // namespace
 
 std::expected<Verified, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
-                                              std::string_view signature_path) {
+                                              std::string_view signature_path) noexcept {
     // The paths go to the OS zero-terminated. A path holding a zero byte
     // would name a different file there, so it is refused at its step.
     return verify(
@@ -83,7 +83,7 @@ std::expected<Verified, Failure> verify_files(std::string_view key_argument, std
 }
 
 std::expected<Verified, Failure> verify_buffers(std::string_view key_argument, std::span<const std::uint8_t> data,
-                                                std::string_view signature_file_text) {
+                                                std::string_view signature_file_text) noexcept {
     return verify(
         key_argument,
         [&] {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: ISC
-// The streaming verifier: steps 3 to 9 and 11 and the key-id and algorithm
-// checks at the start, the data hashed as it is fed, the two signatures at
-// the end.
+// The streaming verifier: every step that needs no data at the start (the
+// key argument, the signature file text, the key line, the signature text,
+// then the key ids and the algorithm), the data hashed as it is fed, the two
+// signatures at the end.
 #include <new>
 #include <optional>
 
@@ -23,9 +24,9 @@ namespace {
 
 using steps::fail;
 
-// Everything that needs no data, in the run's order: steps 3 to 9 with the
-// signature file text as the file's content, step 11, then the key ids and
-// the algorithm. The key and the signature that the rest of step 12 needs.
+// Everything that needs no data, in the run's order, with the signature file
+// text as the file's content: the key and the signature that the check of
+// the two signatures needs.
 std::expected<std::pair<MinisignPublicKey, MinisignSignature>, Failure> start(std::string_view key_argument,
                                                                              std::string_view signature_file_text) {
     const auto intake = steps::key_and_signature_text(
@@ -56,7 +57,7 @@ Verifier::Verifier(std::string_view key_argument, std::string_view signature_fil
             state_->failure = std::move(started.error());
         }
     } catch (const std::bad_alloc&) {
-        state_->failure = steps::out_of_memory();
+        state_->failure = failures::out_of_memory();
     }
 }
 
@@ -85,15 +86,15 @@ std::expected<Verified, Failure> Verifier::finish() && noexcept {
     if (spent_) return fail(spent());
     spent_ = true;
     const std::unique_ptr<State> state = std::move(state_);
-    if (!state) return fail(steps::out_of_memory());
+    if (!state) return fail(failures::out_of_memory());
     if (state->failure) return fail(std::move(*state->failure));
     try {
         const Blake2b512Digest digest = state->hash.final();
-        const auto verdict = check_signatures(state->key, digest, state->signature);
+        const auto verdict = check_signed_message(state->key, digest, state->signature);
         if (!verdict) return fail(verdict.error());
-        return steps::verified(state->key, std::move(state->signature));
+        return steps::verified(state->key, state->signature);
     } catch (const std::bad_alloc&) {
-        return fail(steps::out_of_memory());
+        return fail(failures::out_of_memory());
     }
 }
 

@@ -14,28 +14,27 @@ std::expected<SignedMessage, MinisignError> settle_key_id_and_algorithm(const Mi
                                                                          const MinisignSignature& signature,
                                                                          AcceptLegacy accept_legacy) noexcept {
     if (key.key_id != signature.key_id) return std::unexpected(MinisignError::UnexpectedKeyId);
-    if (signature.prehashed) return SignedMessage::Digest;
+    if (signature.prehashed()) return SignedMessage::Digest;
     if (accept_legacy == AcceptLegacy::Yes) return SignedMessage::Data;
     return std::unexpected(MinisignError::UnexpectedAlgorithm);
 }
 
-std::expected<void, MinisignError> check_signatures(const MinisignPublicKey& key, std::span<const std::uint8_t> message,
-                                                    const MinisignSignature& signature) {
+std::expected<void, MinisignError> check_signed_message(const MinisignPublicKey& key,
+                                                        std::span<const std::uint8_t> message,
+                                                        const MinisignSignature& signature) {
     // Both signatures are checked under the one key, which is decoded once.
     const auto verifier = ed25519::Verifier::for_key(key.key);
     if (!verifier || !verifier->verify(message, signature.signature)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
 
-    // The global message: the signature, then the trusted comment after its
-    // prefix. A record made by decode_signature always has the prefix; one
-    // built by hand without it cannot be verified.
-    if (!signature.trusted_comment.starts_with(kTrustedCommentPrefix)) {
-        return std::unexpected(MinisignError::InvalidSignature);
-    }
-    const std::string_view comment = std::string_view(signature.trusted_comment).substr(kTrustedCommentPrefix.size());
+    // The global message: the signature, then the signed comment. A record
+    // made by decode_signature always has one; one built by hand without the
+    // prefix cannot be verified.
+    const auto comment = signature.signed_comment();
+    if (!comment) return std::unexpected(MinisignError::InvalidSignature);
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
-    global.insert(global.end(), comment.begin(), comment.end());
+    global.insert(global.end(), comment->begin(), comment->end());
     if (!verifier->verify(global, signature.global_signature)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
@@ -48,9 +47,9 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
     if (!signed_message) return std::unexpected(signed_message.error());
     // Only now, with the key id and the algorithm settled, is the data
     // touched: hashed whole in one pass, or for a legacy signature taken as it is.
-    if (*signed_message == SignedMessage::Data) return check_signatures(key, data, signature);
+    if (*signed_message == SignedMessage::Data) return check_signed_message(key, data, signature);
     const Blake2b512Digest digest = Blake2b512::of(data);
-    return check_signatures(key, digest, signature);
+    return check_signed_message(key, digest, signature);
 }
 
 }  // namespace upverify

@@ -21,8 +21,8 @@ enum class AcceptLegacy : bool { No, Yes };
 // signed message is the BLAKE2b-512 digest of all the data for a prehashed
 // signature, the data itself for a legacy one if `accept_legacy` says so
 // (else UnexpectedAlgorithm); the Ed25519 signature over it holds; and the
-// global signature over the signature and the trusted comment after its
-// prefix holds. Either Ed25519 check failing is InvalidSignature.
+// global signature over the signature and the signed comment holds. Either
+// Ed25519 check failing is InvalidSignature.
 std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
                                                    const MinisignSignature& signature, AcceptLegacy accept_legacy);
 
@@ -34,7 +34,8 @@ std::expected<SignedMessage, MinisignError> settle_key_id_and_algorithm(const Mi
                                                                          const MinisignSignature& signature,
                                                                          AcceptLegacy accept_legacy) noexcept;
 // Then the signature over the signed message, and the global signature.
-std::expected<void, MinisignError> check_signatures(const MinisignPublicKey& key, std::span<const std::uint8_t> message,
-                                                    const MinisignSignature& signature);
+std::expected<void, MinisignError> check_signed_message(const MinisignPublicKey& key,
+                                                        std::span<const std::uint8_t> message,
+                                                        const MinisignSignature& signature);
 
 }  // namespace upverify

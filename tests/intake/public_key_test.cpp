@@ -55,13 +55,13 @@ TEST(DecodePublicKey, FieldsOfTheKeyLine) {
     const KeyParts k = sample_key();
     const auto key = decode_public_key(test::key_line(k));
     ASSERT_TRUE(key.has_value());
-    EXPECT_EQ(key->algorithm, k.algorithm);
+    EXPECT_EQ(key->algorithm, Algorithm::Legacy);  // "Ed"
     EXPECT_EQ(key->key_id, k.key_id);
     EXPECT_EQ(key->key, k.key);
 
     KeyParts prehashed = k;
     prehashed.algorithm = {'E', 'D'};  // cannot arrive through the key line ("RU..."), but decodes
-    EXPECT_EQ(decode_public_key(test::key_line(prehashed))->algorithm, prehashed.algorithm);
+    EXPECT_EQ(decode_public_key(test::key_line(prehashed))->algorithm, Algorithm::Prehashed);
 }
 
 TEST(DecodePublicKey, Refusals) {

@@ -27,7 +27,7 @@ MinisignSignature record_of(const SignatureParts& p) {
     s.signature = p.signature;
     s.trusted_comment = p.trusted_comment;
     s.global_signature = p.global_signature;
-    s.prehashed = p.algorithm[1] == 'D';
+    s.algorithm = p.algorithm[1] == 'D' ? Algorithm::Prehashed : Algorithm::Legacy;
     return s;
 }
 
@@ -56,9 +56,9 @@ TEST(DecodeSignature, FieldsAndFlags) {
     p.algorithm = {'E', 'd'};  // legacy: decoded, not prehashed
     const auto legacy = decode_signature(test::signature_text(p));
     ASSERT_TRUE(legacy.has_value());
-    EXPECT_FALSE(legacy->prehashed);
+    EXPECT_FALSE(legacy->prehashed());
     p.algorithm = {'E', 'D'};
-    EXPECT_TRUE(decode_signature(test::signature_text(p))->prehashed);
+    EXPECT_TRUE(decode_signature(test::signature_text(p))->prehashed());
 }
 
 TEST(DecodeSignature, Refusals) {

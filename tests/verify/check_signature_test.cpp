@@ -11,10 +11,11 @@
 namespace upverify::test {
 namespace {
 
-MinisignPublicKey public_key_of(const TestKeyPair& key) { return {{'E', 'd'}, key.key_id, key.public_key}; }
+MinisignPublicKey public_key_of(const TestKeyPair& key) { return {Algorithm::Legacy, key.key_id, key.public_key}; }
 
 MinisignSignature record_of(const SignatureParts& p) {
-    return {p.untrusted_comment, p.key_id, p.signature, p.trusted_comment, p.global_signature, p.algorithm[1] == 'D'};
+    return {p.untrusted_comment, p.key_id,  p.signature, p.trusted_comment, p.global_signature,
+            p.algorithm[1] == 'D' ? Algorithm::Prehashed : Algorithm::Legacy};
 }
 
 class CheckSignature : public ::testing::Test {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: ISC
-// A run of the command line `upverify KEY FILE SIG`: steps 1 and 2 take the
-// arguments, then steps 3 to 12 verify the files they name.
+// A run of the command line `upverify KEY FILE SIG`: the arguments taken,
+// then the files they name verified.
 #pragma once
 
 #include <expected>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: ISC
 // The data file: read whole, bytes taken as they are.
-#include "verify/data_file.hpp"
+#include "intake/data_file.hpp"
 
 #include "intake/read_file.hpp"
 
