@@ -11,9 +11,6 @@
 #include "support/vectors.hpp"
 
 namespace upverify::test {
-
-void PrintTo(const CliCase& c, std::ostream* os) { *os << c.id; }
-
 namespace {
 
 class Cli : public ::testing::TestWithParam<CliCase> {};

@@ -1,11 +1,15 @@
 # SPDX-License-Identifier: ISC
-"""The Python package on the built library: the shipped example, a signature
-made by the signing tool, tampering, streaming in chunks, the library named by
+"""The Python package on the built library: the shipped example, the command's
+table of cases, a signature made by the signing tool, streaming in chunks and
+from several threads, the inputs it takes and refuses, the library named by
 UPVERIFY_LIBRARY, and an install with pip.
 
 Run by CTest as: python3 test_upverify.py, with PYTHONPATH holding the
-package's directory, UPVERIFY_LIBRARY the built libupverify.so and
-UPVERIFY_EXAMPLES the examples directory."""
+package's directory, UPVERIFY_LIBRARY the built libupverify.so,
+UPVERIFY_EXAMPLES the examples directory and UPVERIFY_VECTORS the directory
+of cli.json."""
+import base64
+import json
 import os
 import shutil
 import subprocess
@@ -51,23 +55,6 @@ class WholeInputs(unittest.TestCase):
         self.assertEqual(upverify.verify_files(KEY, example("update.bin"), example("update.bin.sig")), EXAMPLE_COMMENT)
         self.assertEqual(upverify.verify_buffers(KEY.encode(), DATA, SIGNATURE.decode()), EXAMPLE_COMMENT)
 
-    def test_failures_raise_with_the_commands_text(self):
-        tampered = DATA[:-1] + bytes([DATA[-1] ^ 1])
-        cases = [
-            (lambda: upverify.verify_buffers(KEY, tampered, SIGNATURE), "InvalidSignature"),
-            (lambda: upverify.verify_buffers("!", DATA, SIGNATURE), "InvalidByte(0, 33)"),
-            (lambda: upverify.verify_files(KEY, example("no-such-file"), example("update.bin.sig")),
-             'Os { code: 2, kind: NotFound, message: "No such file or directory" }'),
-            (lambda: upverify.verify_buffers(KEY, DATA, b"\xff"),
-             'Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }'),
-        ]
-        for call, text in cases:
-            with self.subTest(text=text):
-                with self.assertRaises(upverify.VerificationError) as raised:
-                    call()
-                self.assertEqual(str(raised.exception), text)
-
-
     def test_inputs_are_taken_exactly_or_refused(self):
         # Exactly the bytes given reach the library; what a command line
         # cannot hold (a zero byte in the key or a path) is refused rather
@@ -100,6 +87,56 @@ class WholeInputs(unittest.TestCase):
             with self.subTest(kind=kind.__name__):
                 self.assertEqual(upverify.verify_buffers(kind(KEY.encode()), kind(DATA), kind(SIGNATURE)),
                                  EXAMPLE_COMMENT)
+
+
+class CommandTable(unittest.TestCase):
+    """Every case of tests/vectors/cli.json with three arguments: verify_files
+    gives the command's verdict, and where both paths name regular files their
+    content gives it through verify_buffers and the Verifier, whole and a
+    byte at a time."""
+
+    def test_every_case_gives_the_commands_verdict(self):
+        with open(os.path.join(os.environ["UPVERIFY_VECTORS"], "cli.json"), encoding="utf-8") as f:
+            cases = [c for c in json.load(f)["cases"] if len(c["arguments"]) == 3]
+        self.assertGreater(len(cases), 50)
+        for case in cases:
+            with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
+                key, data_path, signature_path = self.prepare(case, work)
+                expected = case["stderr"][len("Error: "):-1] if case["exit_status"] else None
+                self.assertEqual(self.verdict(lambda: upverify.verify_files(key, data_path, signature_path)), expected)
+                if not (os.path.isfile(data_path) and os.path.isfile(signature_path)):
+                    continue
+                data, signature = content(data_path), content(signature_path)
+                self.assertEqual(self.verdict(lambda: upverify.verify_buffers(key, data, signature)), expected)
+                for size in (len(data) or 1, 1):
+                    def streamed():
+                        verifier = upverify.Verifier(key, signature)
+                        for at in range(0, len(data), size):
+                            verifier.update(data[at:at + size])
+                        return verifier.finish()
+                    self.assertEqual(self.verdict(streamed), expected)
+
+    @staticmethod
+    def prepare(case, work):
+        """Makes the case's files in `work`; its three arguments, as bytes."""
+        for name, file in case["files"].items():
+            path = os.path.join(work, name)
+            if "directory" in file:
+                os.mkdir(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(file["text"].encode() if "text" in file else base64.b64decode(file["base64"]))
+        return [a.replace("{dir}", work).encode() if isinstance(a, str) else base64.b64decode(a["base64"])
+                for a in case["arguments"]]
+
+    @staticmethod
+    def verdict(call):
+        """None when the call gives a trusted comment, else the failure's text."""
+        try:
+            call()
+            return None
+        except upverify.VerificationError as failure:
+            return str(failure)
 
 
 class Streaming(unittest.TestCase):

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: ISC
-// The library's entry points: the same verdicts and failures as the command,
-// and on success what was verified.
+// The library's entry points beyond the command's table of cases (which
+// tests/run/entry_points_test.cpp runs through them): on success what was
+// verified, and paths that no command line can hold.
 #include <gtest/gtest.h>
 
 #include "support/base64.hpp"
 #include "support/files.hpp"
-#include "support/process.hpp"
 #include "support/signer.hpp"
 #include "intake/signature.hpp"
 #include "upverify/upverify.hpp"
@@ -50,38 +50,6 @@ TEST_F(Library, ValidInputsGiveTheSignedCommentAndTheKeyId) {
         const auto verified = verify_buffers(key_argument, data, signature);
         ASSERT_TRUE(verified.has_value()) << render_failure(verified.error());
         EXPECT_EQ(verified->trusted_comment, c.comment);
-    }
-}
-
-// Each case is handed to the command, to verify_files and to verify_buffers;
-// all three must give the same failure.
-TEST_F(Library, FailuresMatchTheCommand) {
-    struct Case {
-        const char* name;
-        std::string key;
-        std::string data;
-        std::string signature;
-    };
-    std::string changed = content;
-    changed[0] ^= 1;
-    const std::vector<Case> cases = {
-        {"key not Base64", "!", content, signature_file_text},
-        {"no key line", base64("untrusted comment\n"), content, signature_file_text},
-        {"signature file not UTF-8", key_argument, content, "\xff"},
-        {"signature text not UTF-8", key_argument, content, base64("\xc3(")},
-        {"signature text not Base64", key_argument, content, "a"},
-        {"signature text malformed", key_argument, content, base64("one line\n")},
-        {"data changed", key_argument, changed, signature_file_text},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string data_path = dir.write("data", c.data);
-        const std::string signature_path = dir.write("sig", c.signature);
-        const Outcome command = run_upverify({c.key, data_path, signature_path});
-        ASSERT_EQ(command.exit_status, 1);
-        const std::string expected = command.err.substr(7, command.err.size() - 8);  // "Error: " ... "\n"
-        EXPECT_EQ(rendered(verify_files(c.key, data_path, signature_path)), expected);
-        EXPECT_EQ(rendered(verify_buffers(c.key, bytes_of(c.data), c.signature)), expected);
     }
 }
 

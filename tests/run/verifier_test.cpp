@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
-// The streaming verifier against the whole-buffer entry point: fed the same
-// bytes in pieces of any size, the same verdict; failures that need no data
-// come at the start; a verifier is for one verification.
+// The streaming verifier beyond the command's table of cases: large data in
+// pieces of any size gives what verify_buffers gives; failures that need no
+// data come at the start; a verifier is for one verification.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,48 +48,17 @@ protected:
     static std::string file_text(const SignatureParts& parts) { return base64(signature_text(parts)) + "\n"; }
 };
 
-TEST_F(Streaming, GivesWhatVerifyBuffersGivesInPiecesOfAnySize) {
-    SignatureParts legacy = sign_minisign(key, bytes_of(data), comment, /*prehashed=*/false);
-    SignatureParts changed_comment = good;
-    changed_comment.trusted_comment += "!";
-    SignatureParts unsupported = good;
-    unsupported.algorithm = {'E', 'e'};
-    KeyParts bad_algorithm_key = key.key_parts();
-    bad_algorithm_key.algorithm = {'E', 'a'};  // still a line beginning "RW"
+TEST_F(Streaming, GivesWhatVerifyBuffersGivesForLargeDataInPiecesOfAnySize) {
+    // The command's table of cases runs through the Verifier in small
+    // pieces (tests/run/entry_points_test.cpp); here data of many BLAKE2b
+    // blocks, fed in pieces that cross them unevenly and that exceed them.
     std::string changed_data = data;
     changed_data[data.size() / 2] ^= 0x40;
-
-    struct Case {
-        const char* what;
-        std::string key;
-        std::string signature;
-        std::string data;
-    };
-    const std::vector<Case> cases = {
-        {"valid", key_argument, file_text(good), data},
-        {"valid, empty data", key_argument, file_text(sign_minisign(key, {}, comment)), ""},
-        {"key not Base64", "!", file_text(good), data},
-        {"key text not UTF-8", base64("\xc3("s), file_text(good), data},
-        {"no key line", base64("untrusted comment\n"), file_text(good), data},
-        {"signature file not UTF-8", key_argument, "\xff", data},
-        {"signature file not Base64", key_argument, "a", data},
-        {"signature text not UTF-8", key_argument, base64("\xe2\x82"s), data},
-        {"key line that does not decode", base64("RWQ\n"), file_text(good), data},
-        {"key of another algorithm", base64(key_text(bad_algorithm_key)), file_text(good), data},
-        {"signature text malformed", key_argument, base64("one line\n"), data},
-        {"signature of another algorithm", key_argument, file_text(unsupported), data},
-        {"another key", key_argument, file_text(sign_minisign(other, bytes_of(data), comment)), data},
-        {"legacy signature", key_argument, file_text(legacy), data},
-        {"data changed", key_argument, file_text(good), changed_data},
-        {"data cut short", key_argument, file_text(good), data.substr(0, data.size() - 1)},
-        {"trusted comment changed", key_argument, file_text(changed_comment), data},
-    };
     const std::vector<std::vector<std::size_t>> piece_sizes = {{}, {1}, {1, 4096, 7, 65536, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string expected = rendered(verify_buffers(c.key, bytes_of(c.data), c.signature));
+    for (const std::string* fed : {&data, static_cast<const std::string*>(&changed_data)}) {
+        const std::string expected = rendered(verify_buffers(key_argument, bytes_of(*fed), file_text(good)));
         for (const auto& pieces : piece_sizes) {
-            EXPECT_EQ(rendered(streamed(c.key, c.signature, c.data, pieces)), expected) << pieces.size() << " sizes";
+            EXPECT_EQ(rendered(streamed(key_argument, file_text(good), *fed, pieces)), expected) << pieces.size() << " sizes";
         }
     }
     EXPECT_EQ(rendered(streamed(key_argument, file_text(good), data, {1})), "valid: version:7\tstreamed");

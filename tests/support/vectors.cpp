@@ -467,4 +467,6 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
 
 std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json")); }
 
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.id; }
+
 }  // namespace upverify::test

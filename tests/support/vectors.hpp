@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,6 +125,9 @@ struct CliCase {
     // The arguments with "{dir}" replaced by `directory`.
     std::vector<std::string> arguments_in(std::string_view directory) const;
 };
+
+// A case is shown by its id in test names and messages.
+void PrintTo(const CliCase& c, std::ostream* os);
 
 // The cases of a cli.json text, in file order. Throws on an unknown format
 // or member, a repeated id, a file entry that is not exactly one of text,

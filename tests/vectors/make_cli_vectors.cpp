@@ -19,6 +19,7 @@
 #include "support/base64.hpp"
 #include "support/minisign.hpp"
 #include "support/signer.hpp"
+#include "support/utf8_fault.hpp"
 
 namespace {
 
@@ -57,6 +58,9 @@ File directory(std::string name) { return {std::move(name), std::nullopt}; }
 
 std::string message(std::string_view text) { return "Error: \"" + std::string(text) + "\"\n"; }
 std::string error(std::string_view rendering) { return "Error: " + std::string(rendering) + "\n"; }
+
+// The failure line of a key text that is the given bytes, which are not UTF-8.
+std::string utf8_fault_line_of(std::string_view bytes);
 
 const std::string kNotFound = error(R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })");
 const std::string kIsADirectory = error(R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })");
@@ -151,6 +155,18 @@ void key_argument_cases() {
           message("configured updater public key is invalid"));
     fails("key_line_before_data_file", "A key line that does not decode, and a missing data file.",
           {kZeroSignatureFile}, {kBadKeyLine, in_dir("missing"), in_dir("zero.sig")}, error("InvalidEncoding"));
+    const Signed s;
+    const std::vector<File> signed_files = {s.data, Signed::signature_file(s.good())};
+    const auto with_signed_files = [&](std::string id, std::string description, std::string key, std::string line) {
+        fails(std::move(id), std::move(description), signed_files,
+              {std::move(key), in_dir("update.bin"), in_dir("update.bin.sig")}, std::move(line));
+    };
+    with_signed_files("key_byte_after", "A byte that is no Base64 symbol after a valid key argument.",
+                      s.key_argument + "!", error("InvalidByte(" + std::to_string(s.key_argument.size()) + ", 33)"));
+    KeyParts other_algorithm = s.key.key_parts();
+    other_algorithm.algorithm = {'E', 'a'};  // the line still begins "RW"
+    with_signed_files("key_line_unsupported_algorithm", "A key line of another algorithm.",
+                      base64(key_text(other_algorithm)), error("UnsupportedAlgorithm"));
     fails("key_white_space_around", "White space around the key argument changes nothing.",
           {kTheUpdate, kZeroSignatureFile},
           {" \t" + kZeroKey + "\n\xc2\xa0", in_dir("update.bin"), in_dir("zero.sig")}, error("InvalidSignature"));
@@ -185,6 +201,10 @@ void signature_file_cases() {
                  error("InvalidByte(9, 32)"));
     with_content("signature_file_wrapped_lines", "Base64 broken into lines of 76 symbols.",
                  wrapped.substr(0, 76) + "\n" + wrapped.substr(76), error("InvalidByte(76, 10)"));
+    with_content("signature_file_lone_symbol", "A lone symbol after whole groups of four.", "QUJDQ\n",
+                 error("InvalidLength(5)"));
+    with_content("signature_file_missing_padding", "The last padding symbol of the Base64 left out.",
+                 wrapped.substr(0, wrapped.size() - 1), error("InvalidPadding"));
     with_content("signature_text_not_utf8", "The decoded signature text is not UTF-8.", base64("\xc3\x28"),
                  error("Utf8DecodeError { bytes: [195, 40], valid_up_to: 0, error_len: 1 }"));
     with_content("signature_text_empty", "An empty signature file: the empty text has no line.", "",
@@ -262,6 +282,20 @@ void verification_cases() {
     changed_comment.trusted_comment.back() ^= 1;
     with_signature("verify_trusted_comment_changed", "One bit of the trusted comment changed.", changed_comment,
                    error("InvalidSignature"));
+    SignatureParts global_zero = s.good();
+    global_zero.global_signature = {};
+    with_signature("verify_global_signature_zero", "The signature holds; the global signature is zeros.", global_zero,
+                   error("InvalidSignature"));
+    with_signature("verify_signature_of_other_data",
+                   "The global signature holds; the signature is over other data.",
+                   sign_minisign(s.key, bytes_of("other data"), kComment), error("InvalidSignature"));
+    SignatureParts neither = s.good();
+    neither.signature[0] ^= 1;
+    with_signature("verify_neither_holds", "One bit of the signature changed: neither signature holds.", neither,
+                   error("InvalidSignature"));
+    fails("verify_data_cut_short", "The data file without its last byte.",
+          {{"update.bin", kPayload.substr(0, kPayload.size() - 1)}, Signed::signature_file(s.good())},
+          {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig")}, error("InvalidSignature"));
     SignatureParts swapped = s.good();
     std::swap(swapped.signature, swapped.global_signature);
     with_signature("verify_signatures_swapped", "The signature and the global signature swapped.", swapped,
@@ -272,6 +306,89 @@ void verification_cases() {
                    sign_minisign(s.other, bytes_of(kPayload), kComment, false), error("UnexpectedKeyId"));
     with_signature("verify_legacy_signature", "A valid legacy signature of the data itself is refused.",
                    sign_minisign(s.key, bytes_of(kPayload), kComment, false), error("UnexpectedAlgorithm"));
+}
+
+// As `base64` writes without -w0: a line feed after every 76 symbols.
+std::string wrapped_at_76(std::string_view text) {
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); at += 76) {
+        lines += text.substr(at, 76);
+        lines += '\n';
+    }
+    return lines;
+}
+
+std::string utf16le(std::string_view text) {
+    std::string wide;
+    for (const char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+// The common mistakes that the README and the manual list, each one change
+// away from a valid run of a binary artifact.
+void mistake_cases() {
+    const Signed s;
+    const std::string minisig = signature_text(s.good());
+    const std::string wrapped = base64(minisig);
+    const std::string public_key_text = key_text(s.key.key_parts(), "\n", "untrusted comment: minisign public key 1111111111111111");
+    const auto with_signature_content = [&](std::string id, std::string description, std::string content,
+                                            std::string line) {
+        fails(std::move(id), std::move(description), {s.data, {"update.bin.sig", std::move(content)}},
+              {s.key_argument, in_dir("update.bin"), in_dir("update.bin.sig")}, std::move(line));
+    };
+    const auto with_key = [&](std::string id, std::string description, std::string key, std::string line) {
+        fails(std::move(id), std::move(description), {s.data, Signed::signature_file(s.good())},
+              {std::move(key), in_dir("update.bin"), in_dir("update.bin.sig")}, std::move(line));
+    };
+    const std::string html =
+        "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>\n"
+        "<body><h1>Not Found</h1><p>The requested URL was not found</p></body></html>\n";
+    const std::string not_utf8 = error(R"(Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" })");
+
+    with_signature_content("mistake_minisig_as_signature", "The .minisig text itself as SIG, not its Base64 wrap.",
+                           minisig, error("InvalidByte(9, 32)"));
+    with_key("mistake_public_key_text_as_key", "The text of minisign.pub itself as KEY.", public_key_text,
+             error("InvalidByte(9, 32)"));
+    with_signature_content("mistake_signature_wrapped_at_76", "SIG wrapped by base64 without -w0.",
+                           wrapped_at_76(wrapped), error("InvalidByte(76, 10)"));
+    with_key("mistake_key_wrapped_at_76", "KEY wrapped by base64 without -w0.", wrapped_at_76(base64(public_key_text)),
+             error("InvalidByte(76, 10)"));
+    with_key("mistake_key_path_as_key", "The key file's path as KEY, not its content.", "update.pub",
+             error("InvalidByte(6, 46)"));
+    std::string bare_key_bytes = "Ed";
+    bare_key_bytes.append(s.key.key_id.begin(), s.key.key_id.end());
+    bare_key_bytes.append(s.key.public_key.begin(), s.key.public_key.end());
+    with_key("mistake_bare_key_line_as_key", "The bare key line (RW...) as KEY: it decodes to the binary key.",
+             key_line(s.key.key_parts()), utf8_fault_line_of(bare_key_bytes));
+    with_signature_content("mistake_signature_byte_order_mark", "SIG with a UTF-8 byte-order mark.",
+                           "\xef\xbb\xbf" + wrapped + "\n", error("InvalidByte(0, 239)"));
+    with_key("mistake_key_byte_order_mark", "KEY with a UTF-8 byte-order mark.", "\xef\xbb\xbf" + s.key_argument,
+             error("InvalidByte(0, 239)"));
+    with_signature_content("mistake_signature_utf16", "SIG in UTF-16 without a byte-order mark.",
+                           utf16le(wrapped + "\n"), error("InvalidByte(1, 0)"));
+    with_signature_content("mistake_signature_utf16_byte_order_mark", "SIG in UTF-16 with its byte-order mark.",
+                           "\xff\xfe" + utf16le(wrapped + "\n"), not_utf8);
+    with_signature_content("mistake_signature_html_page", "An HTML error page saved as SIG.", html,
+                           error("InvalidByte(0, 60)"));
+    const std::string odd_page = html.substr(0, html.find("</p>")) + ".</p></body></html>\n";
+    with_signature_content("mistake_signature_html_page_odd_length",
+                           "An HTML page one more than a multiple of four long: reported at its last byte.", odd_page,
+                           error("InvalidByte(" + std::to_string(odd_page.size() - 2) + ", 62)"));
+    with_signature_content("mistake_signature_empty", "An empty SIG.", "", error("InvalidEncoding"));
+    with_signature_content("mistake_signature_cut_after_groups", "SIG cut off after 25 whole groups.",
+                           wrapped.substr(0, 100), error("InvalidEncoding"));
+    with_signature_content("mistake_signature_cut_one_after_groups", "SIG cut off one symbol after whole groups.",
+                           wrapped.substr(0, 101), error("InvalidLength(101)"));
+    with_signature_content("mistake_signature_cut_two_after_groups", "SIG cut off two symbols after whole groups.",
+                           wrapped.substr(0, 102), error("InvalidPadding"));
+    with_signature_content("mistake_signature_cut_three_after_groups", "SIG cut off three symbols after whole groups.",
+                           wrapped.substr(0, 103) + "\n", error("InvalidPadding"));
+    fails("mistake_file_and_signature_swapped", "FILE and SIG swapped: the artifact read as the signature file.",
+          {s.data, Signed::signature_file(s.good())}, {s.key_argument, in_dir("update.bin.sig"), in_dir("update.bin")},
+          not_utf8);
 }
 
 void valid_cases() {
@@ -325,6 +442,32 @@ std::optional<std::u32string> code_points(std::string_view text) {
         i += length;
     }
     return out;
+}
+
+// Where strict UTF-8 first fails in `bytes`: the length of the valid prefix,
+// and how many bytes from there form the faulty sequence (none when the bytes
+// end inside a sequence that was right so far).
+std::pair<std::size_t, std::optional<unsigned>> first_fault(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<std::uint8_t>(bytes[i]);
+        const std::size_t length = sequence_length(lead);
+        if (length == 0) return {i, 1};
+        // The second byte's range narrows after E0, ED, F0 and F4.
+        const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const std::uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k == bytes.size()) return {i, std::nullopt};
+            const auto next = static_cast<std::uint8_t>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return {i, static_cast<unsigned>(k)};
+        }
+        i += length;
+    }
+    throw std::runtime_error("first_fault: the bytes are UTF-8");
+}
+
+std::string utf8_fault_line_of(std::string_view bytes) {
+    const auto [valid_up_to, error_len] = first_fault(bytes);
+    return utf8_fault_line(bytes, valid_up_to, error_len);
 }
 
 // A JSON string of UTF-8 text in ASCII alone: everything else as \u escapes.
@@ -421,6 +564,7 @@ int main(int argc, char** argv) {
         signature_file_cases();
         data_file_cases();
         verification_cases();
+        mistake_cases();
         valid_cases();
         const std::string text = json();
         std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: ISC
+// The cases of tests/vectors/cli.json through every library entry point that
+// can take them, each of which must give the command's verdict: verify_files
+// and the C interface's upverify_verify_files for every case of three
+// arguments; and where both paths name regular files, their content given
+// to verify_buffers, the Verifier (whole, a byte at a time and in uneven
+// pieces) and the C interface's buffers and stream. (The command itself runs
+// the cases in tests/cli/conformance_test.cpp, Python in tests/python.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/files.hpp"
+#include "support/signer.hpp"
+#include "support/vectors.hpp"
+#include "upverify/upverify.h"
+#include "upverify/upverify.hpp"
+
+namespace upverify::test {
+
+namespace {
+
+// What the command's case says, as the library gives it: "valid", or the
+// failure line without "Error: " and the line feed.
+std::string verdict_of(const CliCase& c) {
+    if (c.exit_status == 0) return "valid";
+    return c.standard_error.substr(7, c.standard_error.size() - 8);
+}
+
+std::string rendered(const std::expected<Verified, Failure>& verdict) {
+    return verdict ? "valid" : render_failure(verdict.error());
+}
+
+std::string rendered(upverify_result* result) {
+    const char* failure = upverify_result_failure(result);
+    std::string text = upverify_result_ok(result) != 0 ? "valid" : failure != nullptr ? failure : "(no text)";
+    upverify_result_free(result);
+    return text;
+}
+
+// The pieces of `data`: sizes taken from `sizes` in turn (all of it at once
+// when `sizes` is empty).
+std::vector<std::string_view> pieces_of(std::string_view data, const std::vector<std::size_t>& sizes) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0, i = 0; at < data.size(); ++i) {
+        const std::size_t n = sizes.empty() ? data.size() : std::min(sizes[i % sizes.size()], data.size() - at);
+        pieces.push_back(data.substr(at, n));
+        at += n;
+    }
+    return pieces;
+}
+
+// The content of `path` when it names a regular file.
+std::optional<std::string> regular_file(const std::string& path) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return std::nullopt;
+    return read_whole(path);
+}
+
+std::vector<CliCase> cases_of_three_arguments() {
+    std::vector<CliCase> cases;
+    for (CliCase& c : load_cli_cases()) {
+        if (c.arguments.size() == 3) cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+class EntryPoints : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(EntryPoints, GiveTheCommandsVerdict) {
+    const CliCase& c = GetParam();
+    SCOPED_TRACE(c.description);
+    TempDir dir;
+    for (const CliCase::File& file : c.files) {
+        if (file.directory) {
+            dir.make_dir(file.name);
+        } else {
+            dir.write(file.name, file.content);
+        }
+    }
+    const std::vector<std::string> arguments = c.arguments_in(dir.path());
+    const std::string& key = arguments[0];
+    const std::string expected = verdict_of(c);
+
+    EXPECT_EQ(rendered(verify_files(key, arguments[1], arguments[2])), expected) << "verify_files";
+    EXPECT_EQ(rendered(upverify_verify_files(key.c_str(), arguments[1].c_str(), arguments[2].c_str())), expected)
+        << "upverify_verify_files";
+
+    const std::optional<std::string> data = regular_file(arguments[1]);
+    const std::optional<std::string> signature = regular_file(arguments[2]);
+    if (!data || !signature) return;  // the case is about a path, which memory does not have
+
+    EXPECT_EQ(rendered(verify_buffers(key, bytes_of(*data), *signature)), expected) << "verify_buffers";
+    EXPECT_EQ(rendered(upverify_verify_buffers(key.c_str(), data->data(), data->size(), signature->data(),
+                                               signature->size())),
+              expected)
+        << "upverify_verify_buffers";
+    for (const std::vector<std::size_t>& sizes : {std::vector<std::size_t>{}, {1}, {3, 1, 64, 7}}) {
+        Verifier verifier(key, *signature);
+        upverify_stream* stream = upverify_stream_start(key.c_str(), signature->data(), signature->size());
+        for (const std::string_view piece : pieces_of(*data, sizes)) {
+            verifier.update(bytes_of(piece));
+            upverify_stream_update(stream, piece.data(), piece.size());
+        }
+        EXPECT_EQ(rendered(std::move(verifier).finish()), expected) << "Verifier, " << sizes.size() << " sizes";
+        EXPECT_EQ(rendered(upverify_stream_finish(stream)), expected) << "upverify_stream, " << sizes.size() << " sizes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, EntryPoints, ::testing::ValuesIn(cases_of_three_arguments()),
+                         [](const ::testing::TestParamInfo<CliCase>& param) { return param.param.id; });
+
+}  // namespace
+}  // namespace upverify::test
