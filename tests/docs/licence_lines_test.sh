@@ -12,12 +12,15 @@ cd "$1"
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "not a git checkout: skipped"; exit 77; }
 
 left_out='\.(md|json)$|^LICENSE$|^examples/|^tests/vectors/.*\.txt$|^\.gitignore$|^cmake/debian/(changelog|copyright)\.in$'
-missing=0
+files=$(git ls-files | grep -v -E "$left_out" || true)
+[ -n "$files" ] || { echo "git ls-files lists no file to check"; exit 1; }
+missing=0 checked=0
 while IFS= read -r file; do
+  checked=$((checked + 1))
   if ! head -n 3 "$file" | grep -q 'SPDX-License-Identifier: ISC'; then
     echo "no SPDX-License-Identifier: ISC line: $file"
     missing=$((missing + 1))
   fi
-done < <(git ls-files | grep -v -E "$left_out")
+done <<<"$files"
 [ "$missing" = 0 ] || exit 1
-echo "ok: every source, script and build file carries its licence line"
+echo "ok: every source, script and build file carries its licence line ($checked files)"
