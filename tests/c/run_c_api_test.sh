@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: ISC
 # Runs the C interface test program on a signature made by the signing tool:
 # two key pairs from `minisign -G`, a data file signed with the first and its
-# trusted comment, then `PROGRAM KEY FILE SIG COMMENT OTHER_KEY`. Exits 77
-# (skipped) where minisign is not installed.
+# trusted comment, then `PROGRAM KEY FILE SIG COMMENT OTHER_KEY`, through the
+# emulator in UPVERIFY_EMULATOR (its words, separated by spaces) when there
+# is one. Exits 77 (skipped) where minisign is not installed.
 #
 #   run_c_api_test.sh PROGRAM WORK_DIR [ENVIRONMENT...]
 set -euo pipefail
@@ -23,4 +24,5 @@ head -c 100000 /dev/urandom >update.bin
 minisign -S -s key.sec -m update.bin -t "$comment" >/dev/null
 base64 -w0 update.bin.minisig >update.bin.sig
 
-env "$@" "$program" "$(base64 -w0 key.pub)" update.bin update.bin.sig "$comment" "$(base64 -w0 other.pub)"
+read -ra emulator <<<"${UPVERIFY_EMULATOR:-}"
+env "$@" "${emulator[@]}" "$program" "$(base64 -w0 key.pub)" update.bin update.bin.sig "$comment" "$(base64 -w0 other.pub)"

@@ -9,6 +9,7 @@ namespace upverify::test {
 namespace {
 
 TEST(CommandLine, AnEmptyCommandLineIsMissingThePublicKey) {
+    UPVERIFY_SKIP_UNDER_EMULATOR("it cannot start a program with an empty command line");
     const Outcome o = run_upverify({}, StandardError::Captured, /*with_program_name=*/false);
     EXPECT_EQ(o.exit_status, 1);
     EXPECT_EQ(o.err, "Error: \"missing public key\"\n");

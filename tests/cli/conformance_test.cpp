@@ -45,7 +45,7 @@ std::string_view line_at(std::string_view text, std::size_t offset) {
 TEST(CliVectors, AreWhatTheGeneratorMakes) {
     TempDir dir;
     const std::string path = dir.path() + "/cli.json";
-    ASSERT_EQ(std::system((std::string(UPVERIFY_CLI_VECTOR_GENERATOR) + " " + path).c_str()), 0);
+    ASSERT_EQ(std::system(shell_command(UPVERIFY_CLI_VECTOR_GENERATOR, {path}).c_str()), 0);
     const std::string made = read_whole(path);
     const std::string committed = read_vector_file("cli.json");
     if (made == committed) return;

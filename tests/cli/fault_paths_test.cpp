@@ -314,7 +314,9 @@ TEST_F(FaultPaths, AFileTheUserMayNotReadIsPermissionDenied) {
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const std::string binary = dir.path() + "/upverify";
     fs::copy_file(UPVERIFY_BINARY, binary);
-    fs::permissions(binary, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    // (An emulator reads the binary to run it: then it must be readable.)
+    const fs::perms readable = emulator().empty() ? fs::perms::none : fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(binary, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec | readable);
     const std::string unreadable_data = dir.write("unreadable.bin", content);
     const std::string unreadable_signature = dir.write("unreadable.sig", read_whole(signature));
     for (const std::string& path : {unreadable_data, unreadable_signature}) {
@@ -334,6 +336,7 @@ TEST_F(FaultPaths, AFileTheUserMayNotReadIsPermissionDenied) {
 // ---- Too little address space ---------------------------------------------
 
 TEST_F(FaultPaths, AnAddressSpaceTooSmallForAFileIsOutOfMemory) {
+    UPVERIFY_SKIP_UNDER_EMULATOR("qemu-user does not apply RLIMIT_AS to its guest");
     // 64 MiB of address space is ample for a run (a few MiB) but holds no
     // buffer for a file of a GiB, whether its size is known or only found
     // by reading (/dev/zero never ends). The run ends with the out-of-memory
@@ -353,14 +356,16 @@ TEST_F(FaultPaths, AnAddressSpaceTooSmallForAFileIsOutOfMemory) {
     expect_failure(limited({key_argument, data, huge_signature}), kOutOfMemory);
 }
 
-TEST_F(FaultPaths, MemoryRunningOutAnywhereEndsTheRunWithItsLineNotASignal) {
-    // Wherever memory runs out, however early, the run ends with status 1
-    // and its line (the out-of-memory one once memory has run out), or
-    // passes when it needed nothing it could not have; never by a signal.
+// Wherever memory runs out, however early, the run ends with status 1 and
+// its line (the out-of-memory one once memory has run out), or passes when it
+// needed nothing it could not have; never by a signal.
+class MemoryRunningOut : public FaultPaths {
+protected:
     const std::string tampered = dir.write("tampered.bin", "update payload!\n");
     const std::vector<std::string> valid = {key_argument, data, signature};
     const std::vector<std::string> refused = {key_argument, tampered, signature};
-    const auto ended_well = [](const Outcome& o, const std::string& line, const std::string& when) {
+
+    static void ended_well(const Outcome& o, const std::string& line, const std::string& when) {
         EXPECT_EQ(o.signal, 0) << when;
         EXPECT_EQ(o.out, "") << when;
         if (o.exit_status == 0 && line.empty()) {
@@ -369,9 +374,11 @@ TEST_F(FaultPaths, MemoryRunningOutAnywhereEndsTheRunWithItsLineNotASignal) {
             EXPECT_EQ(o.exit_status, 1) << when;
             EXPECT_TRUE(o.err == line || o.err == kOutOfMemory) << when << ": " << o.err;
         }
-    };
+    }
+};
 
-    // An allocator that fails from allocation N on, for every N the run reaches.
+TEST_F(MemoryRunningOut, AnAllocatorThatFailsFromAnyAllocationOnEndsTheRunWithItsLine) {
+    // Allocation N and every later one fail, for every N the run reaches.
     expect_valid(run(with_shim(valid, {})));
     const long allocations = injected().at("allocations");
     ASSERT_GT(allocations, 0);
@@ -382,7 +389,10 @@ TEST_F(FaultPaths, MemoryRunningOutAnywhereEndsTheRunWithItsLineNotASignal) {
         ended_well(run(with_shim(refused, {setting})), "Error: InvalidSignature\n", setting);
         injected();
     }
+}
 
+TEST_F(MemoryRunningOut, TooLittleAddressSpaceEndsTheRunWithItsLine) {
+    UPVERIFY_SKIP_UNDER_EMULATOR("qemu-user does not apply RLIMIT_AS to its guest");
     // Address space from the least in which the loader starts the binary
     // (below it, the loader fails with status 127 before any code of the
     // command runs) up to 16 MiB.

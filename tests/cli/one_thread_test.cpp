@@ -30,6 +30,7 @@ std::string output_of(const std::string& command) {
 
 TEST(OneThread, TheBinaryMakesNoCloneCallOnALargeFile) {
     if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << kStrace << " is not installed: apt-get install strace";
+    UPVERIFY_SKIP_UNDER_EMULATOR("qemu-user runs threads of its own, which strace would see");
     const TempDir dir;
     const TestKeyPair key = TestKeyPair::from_byte(0x33);
     const TestKeyPair other = TestKeyPair::from_byte(0x34);
@@ -70,7 +71,7 @@ TEST(OneThread, TheBinaryMakesNoCloneCallOnALargeFile) {
 TEST(OneThread, NeitherTheBinaryNorTheLibraryCanStartAThread) {
     for (const char* file : {kPlainBinary, UPVERIFY_SHARED_LIBRARY}) {
         SCOPED_TRACE(file);
-        const std::string undefined = output_of(std::string("nm -D --undefined-only ") + file);
+        const std::string undefined = output_of(std::string(UPVERIFY_NM) + " -D --undefined-only " + file);
         ASSERT_NE(undefined.find(" U "), std::string::npos) << "nm gave no symbols";
         EXPECT_EQ(undefined.find("pthread_create"), std::string::npos);
         EXPECT_EQ(undefined.find("thrd_create"), std::string::npos);

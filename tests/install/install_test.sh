@@ -106,8 +106,9 @@ done
 echo "ok: dropped verdicts do not build"
 
 # The shared library exports exactly the functions its version script names.
-expected=$( (grep -o '"upverify::[^"]*"' "$source_dir/src/upverify.map" | tr -d '"'
-            sed -n 's/^ *\(upverify_[a-z_]*\);$/\1/p' "$source_dir/src/upverify.map") | sort)
+map=$build/src/upverify.map  # as configured from src/upverify.map.in for this build
+expected=$( (grep -o '"upverify::[^"]*"' "$map" | tr -d '"'
+            sed -n 's/^ *\(upverify_[a-z_]*\);$/\1/p' "$map") | sort)
 exported=$(nm -DC --defined-only "$prefix/lib/libupverify.so" | grep -v ' A ' | sed 's/^[0-9a-f]* [A-Za-z] //; s/@@.*//' | sort -u)
 [ -n "$expected" ] || fail "no names in upverify.map"
 if [ "$exported" != "$expected" ]; then

@@ -19,7 +19,9 @@ TEST(ReadFile, RegularFilesOfEverySizeClass) {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{65537},
                              (std::size_t{2} << 20) - 1, std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
         const std::string content = test::pattern(size, 1);
-        const auto read = read_file(dir.write("f" + std::to_string(size), content).c_str());
+        std::string name = "f";
+        name += std::to_string(size);  // (GCC 12 at -O3 warns, wrongly, of "f" + std::to_string)
+        const auto read = read_file(dir.write(name, content).c_str());
         ASSERT_TRUE(read.has_value()) << size;
         EXPECT_EQ(as_string(*read), content) << size;
     }

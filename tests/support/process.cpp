@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace upverify::test {
 
@@ -65,13 +66,27 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
         err_pipe[0] = -1;
     }
 
+    // The command line, and the environment, of the program or of the
+    // emulator that runs it.
+    std::vector<std::string> words;
+    std::vector<std::string> environment;
+    if (emulator().empty()) {
+        if (with_program_name) words.push_back(launch.binary);
+        environment = launch.environment;
+    } else {
+        if (!with_program_name) throw std::runtime_error("an empty command line cannot pass through the emulator");
+        words = emulator();
+        for (const std::string& setting : launch.environment) {
+            words.push_back("-E");
+            words.push_back(setting);
+        }
+        words.push_back(launch.binary);
+    }
+    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+    const std::string executable = emulator().empty() ? std::string(launch.binary) : emulator().front();
     std::vector<char*> argv;
-    std::string program = launch.binary;
-    if (with_program_name) argv.push_back(program.data());
-    std::vector<std::string> copies(launch.arguments);
-    for (auto& a : copies) argv.push_back(a.data());
+    for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment(launch.environment);
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -108,7 +123,11 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
                 ::_exit(kNotStarted);
             }
         }
-        ::execve(launch.binary, argv.data(), envp.data());
+        if (emulator().empty()) {
+            ::execve(executable.c_str(), argv.data(), envp.data());
+        } else {
+            ::execvpe(executable.c_str(), argv.data(), envp.data());  // found on the PATH, as CMake finds it
+        }
         ::_exit(kNotStarted);
     }
 
@@ -125,6 +144,34 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& emulator() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> parts;
+        std::string_view rest = UPVERIFY_EMULATOR;  // its words joined by '|'
+        while (!rest.empty()) {
+            const std::size_t bar = rest.find('|');
+            parts.emplace_back(rest.substr(0, bar));
+            rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        }
+        return parts;
+    }();
+    return words;
+}
+
+std::string shell_command(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = emulator();
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::string command;
+    for (const std::string& word : words) {
+        if (!command.empty()) command += ' ';
+        command += '\'';
+        for (const char c : word) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += '\'';
+    }
+    return command;
+}
 
 const char* upverify_binary() {
     const char* chosen = std::getenv("UPVERIFY_TEST_BINARY");

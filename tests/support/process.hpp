@@ -68,4 +68,26 @@ Outcome run(const Launch& launch);
 // The exit status of a child that could not be set up or started.
 inline constexpr int kNotStarted = 127;
 
+// The emulator that runs the build's programs, as CMake runs them
+// (CMAKE_CROSSCOMPILING_EMULATOR: qemu-user for another processor, or for
+// this one pretending to be an older one); empty when they run directly.
+// A program the tests start is started through it: the machine may have no
+// handler that runs a foreign binary by itself. The emulator takes the
+// Launch's environment as its -E settings, so that it reaches the program
+// and not the emulator (a preloaded library is the program's).
+const std::vector<std::string>& emulator();
+
+// The command line for a shell that runs `program` with `arguments`, through
+// the emulator if there is one; each word quoted.
+std::string shell_command(const std::string& program, const std::vector<std::string>& arguments);
+
+// Why a test cannot run under the emulator, for GTEST_SKIP: qemu-user does
+// not apply the address-space limits to its guest (RLIMIT_AS, RLIMIT_DATA,
+// RLIMIT_STACK), cannot start a program with an empty command line, and
+// runs threads of its own that a trace of the process would show.
+#define UPVERIFY_SKIP_UNDER_EMULATOR(why)                                              \
+    do {                                                                               \
+        if (!::upverify::test::emulator().empty()) GTEST_SKIP() << "under the emulator: " << (why); \
+    } while (0)
+
 }  // namespace upverify::test

@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: ISC
+# GoogleTest: Debian's libgtest-dev, whose libraries are this machine's; for
+# a build whose programs run under an emulator, the sources the same package
+# ships in /usr/src/googletest, built with the build's compiler.
+if(TARGET GTest::gtest)
+  return()
+endif()
+if(CMAKE_CROSSCOMPILING)
+  set(UPVERIFY_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "The GoogleTest sources for a cross build")
+  if(NOT EXISTS ${UPVERIFY_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "no GoogleTest sources in ${UPVERIFY_GOOGLETEST_SOURCE} (apt-get install libgtest-dev)")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${UPVERIFY_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest)  # the sources' own CMake names them so from 1.11 on
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+else()
+  find_package(GTest REQUIRED)
+endif()
