@@ -19,13 +19,7 @@ TEST_P(Cli, RunsAsTheCaseSays) {
     const CliCase& c = GetParam();
     SCOPED_TRACE(c.description);
     TempDir dir;
-    for (const CliCase::File& file : c.files) {
-        if (file.directory) {
-            dir.make_dir(file.name);
-        } else {
-            dir.write(file.name, file.content);
-        }
-    }
+    c.make_files_in(dir);
     const Outcome o = run_upverify(c.arguments_in(dir.path()));
     EXPECT_EQ(o.signal, 0);
     EXPECT_EQ(o.exit_status, c.exit_status);

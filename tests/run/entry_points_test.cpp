@@ -74,13 +74,7 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
     const CliCase& c = GetParam();
     SCOPED_TRACE(c.description);
     TempDir dir;
-    for (const CliCase::File& file : c.files) {
-        if (file.directory) {
-            dir.make_dir(file.name);
-        } else {
-            dir.write(file.name, file.content);
-        }
-    }
+    c.make_files_in(dir);
     const std::vector<std::string> arguments = c.arguments_in(dir.path());
     const std::string& key = arguments[0];
     const std::string expected = verdict_of(c);

@@ -3,6 +3,7 @@
 
 #include "failure/utf8.hpp"
 #include "support/base64.hpp"
+#include "support/files.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -466,6 +467,16 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
 }
 
 std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json")); }
+
+void CliCase::make_files_in(const TempDir& dir) const {
+    for (const File& file : files) {
+        if (file.directory) {
+            dir.make_dir(file.name);
+        } else {
+            dir.write(file.name, file.content);
+        }
+    }
+}
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.id; }
 

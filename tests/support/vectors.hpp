@@ -17,6 +17,8 @@
 
 namespace upverify::test {
 
+class TempDir;
+
 using Bytes = std::vector<std::uint8_t>;
 
 // Hex digits (either case, two per byte, nothing else) to bytes.
@@ -124,6 +126,8 @@ struct CliCase {
 
     // The arguments with "{dir}" replaced by `directory`.
     std::vector<std::string> arguments_in(std::string_view directory) const;
+    // Makes the case's files and directories in `dir`.
+    void make_files_in(const TempDir& dir) const;
 };
 
 // A case is shown by its id in test names and messages.
