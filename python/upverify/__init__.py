@@ -40,7 +40,13 @@ class VerificationError(Exception):
 
 
 def _load():
-    library = ctypes.CDLL(os.environ.get("UPVERIFY_LIBRARY") or "libupverify.so.0")
+    name = os.environ.get("UPVERIFY_LIBRARY") or "libupverify.so.0"
+    try:
+        library = ctypes.CDLL(name)
+    except OSError as error:
+        raise ImportError(f"upverify needs the library libupverify.so.0, and {name} cannot be loaded ({error}): "
+                          "install it (Debian: apt-get install libupverify0, from the upverify packages), or set "
+                          "UPVERIFY_LIBRARY to the path of libupverify.so.0") from error
     result, stream = ctypes.c_void_p, ctypes.c_void_p
     signatures = {
         "upverify_verify_files": (result, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),

@@ -238,7 +238,8 @@ class Library(unittest.TestCase):
         missing = subprocess.run([sys.executable, "-c", probe], capture_output=True, text=True,
                                  env=dict(os.environ, UPVERIFY_LIBRARY="/no/such/libupverify.so.0"))
         self.assertNotEqual(missing.returncode, 0)
-        self.assertIn("/no/such/libupverify.so.0", missing.stderr)
+        for said in ("ImportError", "/no/such/libupverify.so.0", "apt-get install libupverify0", "UPVERIFY_LIBRARY"):
+            self.assertIn(said, missing.stderr)
 
     def test_the_package_version_is_the_librarys(self):
         package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
@@ -246,24 +247,33 @@ class Library(unittest.TestCase):
             versions = [line.split('"')[1] for line in f if line.startswith("version = ")]
         self.assertEqual(versions, [upverify.library_version()])
 
-    def test_pip_installs_the_package(self):
-        try:
-            import setuptools  # noqa: F401  (pip builds with it, without the network)
-            subprocess.run([sys.executable, "-m", "pip", "--version"], check=True, capture_output=True)
-        except (ImportError, subprocess.CalledProcessError):
-            self.skipTest("pip or setuptools is not installed (apt-get install python3-pip python3-setuptools)")
+    def test_pip_installs_the_package_offline_in_a_fresh_venv(self):
+        # As on an update host without a package index: a new venv of the
+        # system's Python, pip told to use no index, the package built by its
+        # own backend.
         package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
         with tempfile.TemporaryDirectory() as work:
+            venv = os.path.join(work, "venv")
+            made = subprocess.run([sys.executable, "-m", "venv", venv], capture_output=True, text=True)
+            if made.returncode != 0:
+                self.skipTest("python3 -m venv cannot make a venv with pip (apt-get install python3-venv): "
+                              + made.stderr.strip())
             source = os.path.join(work, "source")
             shutil.copytree(package, source, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info"))
-            target = os.path.join(work, "site")
-            subprocess.run([sys.executable, "-m", "pip", "install", "--quiet", "--no-build-isolation",
-                            "--no-index", "--target", target, source], check=True, capture_output=True)
-            probe = "import upverify, sys; print(upverify.__file__)"
-            env = dict(os.environ, PYTHONPATH=target)
-            where = subprocess.run([sys.executable, "-c", probe], check=True, capture_output=True, text=True,
-                                   env=env, cwd=work).stdout
-            self.assertTrue(where.startswith(target), where)
+            env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON", "LD_PRELOAD"))}
+            installed = subprocess.run([os.path.join(venv, "bin", "pip"), "install", "--no-index",
+                                        "--disable-pip-version-check", source],
+                                       capture_output=True, text=True, env=env, cwd=work)
+            self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+            probe = "import upverify; print(upverify.__file__); print(upverify.library_version())"
+            found = subprocess.run([os.path.join(venv, "bin", "python"), "-c", probe], capture_output=True,
+                                   text=True, cwd=work,
+                                   env=dict(env, UPVERIFY_LIBRARY=os.environ["UPVERIFY_LIBRARY"],
+                                            LD_PRELOAD=os.environ.get("LD_PRELOAD", "")))
+            self.assertEqual(found.returncode, 0, found.stderr)
+            where, version = found.stdout.split("\n")[:2]
+            self.assertTrue(where.startswith(venv), where)
+            self.assertEqual(version, upverify.library_version())
 
 
 if __name__ == "__main__":
