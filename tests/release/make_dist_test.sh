@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
+# release/make-dist, run twice on the commit checked out in SOURCE_DIR, each
+# time in a clone of its own (another folder), one after the other (another
+# time), with another umask, locale and time zone, and a password-less key
+# made here. Then: both runs wrote the same artifacts, byte for byte;
+# SHA256SUMS lists each of them and its sums hold; the built upverify
+# verifies SHA256SUMS with the key and refuses a changed copy, and the
+# trusted comment names the version and the commit; the three lines of
+# docs/releasing.md check a download; both commands are fully static and
+# stripped, the x86-64 one verifies the example in an empty environment and
+# the aarch64 one under qemu-aarch64 with no C library to load; the source
+# tarball holds exactly the commit's files and, unpacked, builds with the
+# README's first command (its package installation left out) and verifies
+# the example. Uncommitted changes in SOURCE_DIR are not tested: make-dist
+# makes the artifacts from the commit alone.
+#
+#   make_dist_test.sh SOURCE_DIR UPVERIFY WORK_DIR
+set -euo pipefail
+
+source_dir=$1 upverify=$(realpath "$2") work=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "skipped: $*"; exit 77; }
+
+git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 || skip "not a git checkout"
+for tool in minisign:minisign qemu-aarch64:qemu-user aarch64-linux-gnu-g++:g++-aarch64-linux-gnu; do
+  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (apt-get install ${tool#*:})"
+done
+commit=$(git -C "$source_dir" rev-parse HEAD)
+version=$(git -C "$source_dir" show HEAD:CMakeLists.txt | sed -n 's/^project(upverify VERSION \([0-9.]*\) .*/\1/p')
+name=upverify-$version
+[ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
+  echo "note: testing commit $commit; the uncommitted changes in $source_dir are not part of it"
+
+rm -rf "$work" && mkdir -p "$work/home"
+HOME=$work/home minisign -G -W -p "$work/minisign.pub" -s "$work/minisign.key" >/dev/null
+key=$(base64 -w0 "$work/minisign.pub")
+examples=$source_dir/examples
+example_key=$(cat "$examples/update.pub")
+
+# The two runs.
+make_dist() {  # make_dist DIR UMASK LOCALE TZ
+  git clone -q "$source_dir" "$work/$1"
+  git -C "$work/$1" checkout -q --detach "$commit"
+  (cd "$work/$1" && umask "$2" && LANG=$3 LC_ALL=$3 TZ=$4 release/make-dist --key "$work/minisign.key") \
+    >"$work/$1.log" 2>&1 || { cat "$work/$1.log"; fail "release/make-dist in $1"; }
+}
+make_dist a 022 C UTC
+make_dist b 077 C.UTF-8 Pacific/Kiritimati
+dist=$work/a/dist
+
+artifacts=("$name-aarch64-linux" "$name-x86_64-linux" "$name.tar.gz"
+  "libupverify-dev_${version}-1_amd64.deb" "libupverify0_${version}-1_amd64.deb" "upverify_${version}-1_amd64.deb")
+expected=$(printf '%s\n' "${artifacts[@]}" SHA256SUMS SHA256SUMS.minisig SHA256SUMS.sig | sort)
+for run in a b; do
+  [ "$(ls "$work/$run/dist" | sort)" = "$expected" ] || fail "run $run wrote: $(ls "$work/$run/dist" | tr '\n' ' ')"
+done
+for file in $expected; do
+  cmp -s "$dist/$file" "$work/b/dist/$file" || fail "$file differs between the two runs"
+done
+echo "ok: two runs wrote the same $(wc -w <<<"$expected") files, byte for byte"
+
+# The sums, and the signature over them.
+[ "$(awk '{ print $2 }' "$dist/SHA256SUMS")" = "$(printf '%s\n' "${artifacts[@]}" | sort)" ] ||
+  fail "SHA256SUMS lists: $(awk '{ print $2 }' "$dist/SHA256SUMS" | tr '\n' ' ')"
+(cd "$dist" && sha256sum --strict -c SHA256SUMS >/dev/null) || fail "sha256sum -c SHA256SUMS"
+out=$("$upverify" "$key" "$dist/SHA256SUMS" "$dist/SHA256SUMS.sig" 2>&1) || fail "SHA256SUMS does not verify: $out"
+[ -z "$out" ] || fail "upverify wrote: $out"
+sed 's/^\([0-9a-f]\)/0\1/' "$dist/SHA256SUMS" >"$work/SHA256SUMS.changed"
+out=$("$upverify" "$key" "$work/SHA256SUMS.changed" "$dist/SHA256SUMS.sig" 2>&1) && fail "a changed SHA256SUMS verifies"
+[ "$out" = "Error: InvalidSignature" ] || fail "a changed SHA256SUMS gives: $out"
+comment=$(sed -n 's/^trusted comment: //p' "$dist/SHA256SUMS.minisig")
+[ "$comment" = "upverify $version commit $commit" ] || fail "the trusted comment is: $comment"
+echo "ok: the sums hold and upverify verifies SHA256SUMS, signed \"$comment\""
+
+# docs/releasing.md's three lines, on a download of the x86-64 command and
+# the sums, with a stand-in for curl that serves the public key: they pass,
+# and fail once the command is changed.
+awk '/^```sh check=download$/ { on = 1; next } /^```$/ { on = 0 } on' "$work/a/docs/releasing.md" >"$work/check-download"
+[ -s "$work/check-download" ] || fail "docs/releasing.md has no block check=download"
+mkdir -p "$work/stubs" "$work/download"
+cat >"$work/stubs/curl" <<STUB
+#!/bin/sh
+# curl -fsSLO URL: the public key, whatever the URL, under the URL's name.
+for url; do :; done
+cp "$work/minisign.pub" "\${url##*/}"
+STUB
+chmod +x "$work/stubs/curl"
+cp "$dist/$name-x86_64-linux" "$dist/SHA256SUMS" "$dist/SHA256SUMS.sig" "$work/download/"
+check_download() {
+  (cd "$work/download" && PATH=$work/stubs:$(dirname "$upverify"):$PATH bash -e "$work/check-download") >"$work/check.log" 2>&1
+}
+check_download || { cat "$work/check.log"; fail "docs/releasing.md's lines fail on the release"; }
+grep -qxF "$name-x86_64-linux: OK" "$work/check.log" || { cat "$work/check.log"; fail "sha256sum checked no command"; }
+printf 'changed' >>"$work/download/$name-x86_64-linux"
+! check_download || { cat "$work/check.log"; fail "docs/releasing.md's lines pass a changed command"; }
+echo "ok: docs/releasing.md's three lines check a download, and refuse a changed one"
+
+# The commands: fully static, stripped, and they verify.
+verifies_example() {  # verifies_example WHAT COMMAND...
+  local what=$1 out status=0; shift
+  out=$("$@" "$example_key" "$examples/update.bin" "$examples/update.bin.sig" 2>&1) || status=$?
+  [ "$status" = 0 ] && [ -z "$out" ] || fail "$what: the example does not verify (status $status): $out"
+  status=0
+  out=$("$@" "$example_key" "$examples/update.bin.minisig" "$examples/update.bin.sig" 2>&1) || status=$?
+  [ "$status" = 1 ] && [ "$out" = "Error: InvalidSignature" ] || fail "$what: the wrong file gives $status, $out"
+  echo "ok: $what verifies the example"
+}
+for arch in x86_64 aarch64; do
+  binary=$dist/$name-$arch-linux
+  ! readelf -lW "$binary" | grep -q INTERP || fail "$arch: the command names a dynamic loader"
+  ! readelf -dW "$binary" | grep -Eq '\((NEEDED|RUNPATH|RPATH)\)' || fail "$arch: the command needs shared libraries"
+  ! readelf -SW "$binary" | grep -q '\.symtab' || fail "$arch: the command is not stripped"
+done
+verifies_example "the x86-64 command in an empty environment" env -i "$dist/$name-x86_64-linux"
+verifies_example "the aarch64 command under qemu-aarch64" env -i "$(command -v qemu-aarch64)" "$dist/$name-aarch64-linux"
+
+# The source tarball: the commit's files, and it builds as the README says.
+diff <(git -C "$source_dir" ls-tree -r --name-only "$commit" | sort) \
+  <(tar -tzf "$dist/$name.tar.gz" | grep -v '/$' | sed "s|^$name/||" | sort) >"$work/tarball.diff" ||
+  { cat "$work/tarball.diff"; fail "the tarball's files are not the commit's"; }
+mkdir "$work/unpacked"
+tar -xzf "$dist/$name.tar.gz" -C "$work/unpacked"
+first=$(awk '/^```sh$/ { getline; print; exit }' "$work/unpacked/$name/README.md")
+build_command=$(sed 's/^.*apt-get install [^&]*&& //' <<<"$first")
+(cd "$work/unpacked/$name" && bash -c "$build_command") >"$work/unpacked.log" 2>&1 ||
+  { cat "$work/unpacked.log"; fail "the unpacked source does not build with: $build_command"; }
+[ "$(tail -n 1 "$work/unpacked.log")" = verified ] || { cat "$work/unpacked.log"; fail "the README's first command did not verify"; }
+echo "ok: the unpacked source builds with the README's first command and verifies the example"
