@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // Inversion modulo p = 2^255 - 19 by Bernstein and Yang's division steps, in
-// variable time: about a third of the time of the exponentiation fe_invert,
-// which is a chain of 254 squarings each waiting for the last.
+// variable time, with 64-bit words and 128-bit products: about a third of
+// the time of the exponentiation, which is a chain of 254 squarings each
+// waiting for the last. It reads and writes canonical encodings, so that any
+// backend on a target with unsigned __int128 can use it.
 //
 // A division step takes (delta, f, g), f odd, to
 //     (1 - delta, g, (g - f) / 2)          if delta > 0 and g is odd,
@@ -15,13 +17,10 @@
 // the end 1/x = +-d.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-#include "verify/ed25519/field.hpp"
-
-namespace upverify::ed25519 {
-
-namespace divsteps {
+namespace upverify::ed25519::field::divsteps62 {
 
 __extension__ typedef __int128 i128;
 
@@ -165,19 +164,15 @@ inline Signed62 combine_mod_p(std::int64_t a, std::int64_t b, const Signed62& d,
 
 inline bool is_zero(const Signed62& x) noexcept { return (x.v[0] | x.v[1] | x.v[2] | x.v[3] | x.v[4]) == 0; }
 
-}  // namespace divsteps
-
-// 1/a modulo p, 0 for a = 0; variable time.
-inline Fe fe_invert_vartime(const Fe& a) noexcept {
-    using namespace divsteps;
-    // a, fully reduced, from radix 2^51 into radix 2^62.
-    const std::array<std::uint8_t, 32> bytes = fe_to_bytes(a);
+// 1/x modulo p for x the canonical encoding of a value below p; 0 for x = 0.
+inline std::array<std::uint8_t, 32> invert(const std::array<std::uint8_t, 32>& x) noexcept {
+    // x from bytes into radix 2^62.
     std::uint64_t w[4] = {};
-    for (std::size_t i = 0; i < 32; ++i) w[i / 8] |= std::uint64_t{bytes[i]} << (8 * (i % 8));
+    for (std::size_t i = 0; i < 32; ++i) w[i / 8] |= std::uint64_t{x[i]} << (8 * (i % 8));
     Signed62 g = {{static_cast<std::int64_t>(w[0] & kMask62), static_cast<std::int64_t>((w[0] >> 62 | w[1] << 2) & kMask62),
                    static_cast<std::int64_t>((w[1] >> 60 | w[2] << 4) & kMask62),
                    static_cast<std::int64_t>((w[2] >> 58 | w[3] << 6) & kMask62), static_cast<std::int64_t>(w[3] >> 56)}};
-    if (is_zero(g)) return fe_zero();
+    if (is_zero(g)) return {};
 
     Signed62 f = kP, d{}, e{{1, 0, 0, 0, 0}};
     std::int64_t delta = 1;
@@ -189,13 +184,19 @@ inline Fe fe_invert_vartime(const Fe& a) noexcept {
         e = combine_mod_p(t.q, t.r, d, e);
         d = d_new;
     }
-    // f = +-1 and f = d a: 1/a = d, or -d when f is -1.
+    // f = +-1 and f = d x: 1/x = d, or -d when f is -1.
     if (f.v[4] < 0) d = combine_mod_p(-(std::int64_t{1} << kBatch), 0, d, e);
 
-    // d, in [0, p), from radix 2^62 into radix 2^51.
-    const auto l = [&](int i) { return static_cast<std::uint64_t>(d.v[i]); };
-    return {{l(0) & kLow51, (l(0) >> 51 | l(1) << 11) & kLow51, (l(1) >> 40 | l(2) << 22) & kLow51,
-             (l(2) >> 29 | l(3) << 33) & kLow51, (l(3) >> 18 | l(4) << 44) & kLow51}};
+    // d, in [0, p), from radix 2^62 into bytes.
+    std::array<std::uint8_t, 32> out{};
+    constexpr std::size_t kLimbBits = kBatch;
+    for (std::size_t bit = 0, i = 0; i < 32; ++i, bit += 8) {
+        const std::size_t limb = bit / kLimbBits, shift = bit % kLimbBits;
+        std::uint64_t word = static_cast<std::uint64_t>(d.v[limb]) >> shift;
+        if (shift > kLimbBits - 8) word |= static_cast<std::uint64_t>(d.v[limb + 1]) << (kLimbBits - shift);
+        out[i] = static_cast<std::uint8_t>(word);
+    }
+    return out;
 }
 
-}  // namespace upverify::ed25519
+}  // namespace upverify::ed25519::field::divsteps62
