@@ -13,20 +13,21 @@
 //
 // Limb bounds (backend.hpp says which forms the point code makes), as
 // magnitudes: "|limb| <= k h" means every limb i within k times its h.
-//   reduced      |limb| <= h, but limb 1 <= 2^24 + 2^10 (R below): what mul,
-//                square, carry, sub, negate and from_bytes give (carry, sub,
-//                negate and from_bytes: limb 1 <= 2^24 + 1).
+//   reduced      |limb| <= h, but limb 1 <= 2^24 + 2^10 and limb 6 <= 2^25 +
+//                2^12 (R below): what mul, square, carry, sub, negate and
+//                from_bytes give (carry, sub, negate and from_bytes: every limb
+//                <= h, limb 1 <= 2^24 + 1).
 //   add          no carry: the limbs are added. add(r, r): |limb| <= 2R;
 //                add(add(r, r), r): <= 3R.
 //   sub_for_mul  no carry: the limbs are subtracted. (r, r): <= 2R;
 //                (r, add(r, r)) and (add(r, r), r): <= 3R;
 //                (add(add(r, r), r), r): <= 4R.
-//   mul(a, b)    a's limbs <= 3h + 2^12 (>= 3R), b's <= 4h + 2^13 (>= 4R):
+//   mul(a, b)    a's limbs <= 3h + 2^14 (>= 3R), b's <= 4h + 2^15 (>= 4R):
 //                a's limbs are multiplied by 19 in 32 bits, and
-//                19 (3 * 2^25 + 2^12) < 2^31. So every form above may be a,
+//                19 (3 * 2^25 + 2^14) < 2^31. So every form above may be a,
 //                but sub_for_mul(add(add(r, r), r), r) only b.
 //   square       takes what mul takes as a.
-//   sub, negate  take limbs <= 4h + 2^13 on both sides; give reduced.
+//   sub, negate  take limbs <= 4h + 2^15 on both sides; give reduced.
 //   carry        takes |limb| < 2^30; to_bytes, equal, is_zero and
 //                is_negative take what carry takes.
 #pragma once
@@ -35,6 +36,7 @@
 #include <cstdint>
 
 #include "verify/ed25519/field/backend.hpp"
+#include "verify/ed25519/field/divsteps.hpp"
 
 namespace upverify::ed25519::field {
 
@@ -47,13 +49,13 @@ struct Radix25 {
     static constexpr std::array<unsigned, 10> kPosition = {0, 26, 51, 77, 102, 128, 153, 179, 204, 230};
     static constexpr std::uint64_t kH26 = std::uint64_t{1} << 25, kH25 = std::uint64_t{1} << 24;
     static constexpr std::array<std::uint64_t, 10> kReduced = {kH26, kH25 + (1 << 10), kH26, kH25, kH26,
-                                                               kH25, kH26, kH25, kH26, kH25};
+                                                               kH25, kH26 + (1 << 12), kH25, kH26, kH25};
     static constexpr std::array<std::uint64_t, 10> kMulLeft = {
-        3 * kH26 + (1 << 12), 3 * kH25 + (1 << 12), 3 * kH26 + (1 << 12), 3 * kH25 + (1 << 12), 3 * kH26 + (1 << 12),
-        3 * kH25 + (1 << 12), 3 * kH26 + (1 << 12), 3 * kH25 + (1 << 12), 3 * kH26 + (1 << 12), 3 * kH25 + (1 << 12)};
+        3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14),
+        3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14)};
     static constexpr std::array<std::uint64_t, 10> kMulRight = {
-        4 * kH26 + (1 << 13), 4 * kH25 + (1 << 13), 4 * kH26 + (1 << 13), 4 * kH25 + (1 << 13), 4 * kH26 + (1 << 13),
-        4 * kH25 + (1 << 13), 4 * kH26 + (1 << 13), 4 * kH25 + (1 << 13), 4 * kH26 + (1 << 13), 4 * kH25 + (1 << 13)};
+        4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15),
+        4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15)};
     static constexpr std::uint64_t kCarryLimb = (std::uint64_t{1} << 30) - 1;
     static constexpr std::array<std::uint64_t, 10> kCarryInput = {kCarryLimb, kCarryLimb, kCarryLimb, kCarryLimb,
                                                                   kCarryLimb, kCarryLimb, kCarryLimb, kCarryLimb,
@@ -111,36 +113,41 @@ struct Radix25 {
         return r;
     }
 
-    // a - b, carried: |limbs| <= 8h + 2^14 < 2^30 before the carry.
+    // a - b, carried: |limbs| <= 8h + 2^16 < 2^30 before the carry.
     UPVERIFY_INLINE static constexpr Fe sub(const Fe& a, const Fe& b) { return carry(sub_for_mul(a, b)); }
 
     UPVERIFY_INLINE static constexpr Fe negate(const Fe& a) { return sub(zero(), a); }
 
     // The ten column sums of a product reduced to limbs. Each column is below
-    // 2^61 in size (see mul), so every carry is below 2^35; column 9 has no
-    // wrapped terms and is below 10 * 12 * 2^49 + 2^35 < 2^56, so its carry is
+    // 2^61 in size (see mul), so every carry is below 2^36. Column 9 has no
+    // wrapped terms and is below 10 * 12 * 2^49 + 2^36 < 2^56, so its carry is
     // below 2^31 and 19 times it below 2^35.3, which limb 0 then carries into
-    // limb 1 as less than 2^10.
+    // limb 1 as less than 2^10. Column 5 is carried first, then takes column
+    // 4's carry and is carried again, into a limb 6 already carried: less
+    // than 2^11 + 1 more on it.
     UPVERIFY_INLINE static constexpr Fe reduce_columns(std::int64_t c0, std::int64_t c1, std::int64_t c2,
                                                        std::int64_t c3, std::int64_t c4, std::int64_t c5,
                                                        std::int64_t c6, std::int64_t c7, std::int64_t c8,
                                                        std::int64_t c9) {
+        // Two chains at once, from columns 0 and 5, for the processor to
+        // overlap: 0 1 2 3 4 5 then 5 6 7 8 9 0 1, meeting at 5 and again at 0.
         c1 += carry_out<26>(c0);
-        c2 += carry_out<25>(c1);
-        c3 += carry_out<26>(c2);
-        c4 += carry_out<25>(c3);
-        c5 += carry_out<26>(c4);
         c6 += carry_out<25>(c5);
+        c2 += carry_out<25>(c1);
         c7 += carry_out<26>(c6);
+        c3 += carry_out<26>(c2);
         c8 += carry_out<25>(c7);
+        c4 += carry_out<25>(c3);
         c9 += carry_out<26>(c8);
+        c5 += carry_out<26>(c4);
         c0 += 19 * carry_out<25>(c9);
+        c6 += carry_out<25>(c5);
         c1 += carry_out<26>(c0);
         auto l = [](std::int64_t x) { return static_cast<std::int32_t>(x); };
         return {{l(c0), l(c1), l(c2), l(c3), l(c4), l(c5), l(c6), l(c7), l(c8), l(c9)}};
     }
 
-    // a * b, a's limbs <= 3h + 2^12 and b's <= 4h + 2^13; the product is
+    // a * b, a's limbs <= 3h + 2^14 and b's <= 4h + 2^15; the product is
     // reduced.
     //
     // A term a_i b_j lands at 2^(position i + position j), which is 2^(position
@@ -150,42 +157,40 @@ struct Radix25 {
     // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
     // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
     UPVERIFY_INLINE static constexpr Fe mul(const Fe& a, const Fe& b) {
-        std::int32_t a19[10] = {}, b2[10] = {};
-        for (int i = 1; i < 10; ++i) a19[i] = 19 * a.v[i];
-        for (int j = 1; j < 10; j += 2) b2[j] = 2 * b.v[j];
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a19[1], b2[9]) + m(a19[2], b.v[8]) + m(a19[3], b2[7]) + m(a19[4], b.v[6]) + m(a19[5], b2[5]) + m(a19[6], b.v[4]) + m(a19[7], b2[3]) + m(a19[8], b.v[2]) + m(a19[9], b2[1]);
-        const std::int64_t c1 = m(a.v[0], b.v[1]) + m(a.v[1], b.v[0]) + m(a19[2], b.v[9]) + m(a19[3], b.v[8]) + m(a19[4], b.v[7]) + m(a19[5], b.v[6]) + m(a19[6], b.v[5]) + m(a19[7], b.v[4]) + m(a19[8], b.v[3]) + m(a19[9], b.v[2]);
-        const std::int64_t c2 = m(a.v[0], b.v[2]) + m(a.v[1], b2[1]) + m(a.v[2], b.v[0]) + m(a19[3], b2[9]) + m(a19[4], b.v[8]) + m(a19[5], b2[7]) + m(a19[6], b.v[6]) + m(a19[7], b2[5]) + m(a19[8], b.v[4]) + m(a19[9], b2[3]);
-        const std::int64_t c3 = m(a.v[0], b.v[3]) + m(a.v[1], b.v[2]) + m(a.v[2], b.v[1]) + m(a.v[3], b.v[0]) + m(a19[4], b.v[9]) + m(a19[5], b.v[8]) + m(a19[6], b.v[7]) + m(a19[7], b.v[6]) + m(a19[8], b.v[5]) + m(a19[9], b.v[4]);
-        const std::int64_t c4 = m(a.v[0], b.v[4]) + m(a.v[1], b2[3]) + m(a.v[2], b.v[2]) + m(a.v[3], b2[1]) + m(a.v[4], b.v[0]) + m(a19[5], b2[9]) + m(a19[6], b.v[8]) + m(a19[7], b2[7]) + m(a19[8], b.v[6]) + m(a19[9], b2[5]);
-        const std::int64_t c5 = m(a.v[0], b.v[5]) + m(a.v[1], b.v[4]) + m(a.v[2], b.v[3]) + m(a.v[3], b.v[2]) + m(a.v[4], b.v[1]) + m(a.v[5], b.v[0]) + m(a19[6], b.v[9]) + m(a19[7], b.v[8]) + m(a19[8], b.v[7]) + m(a19[9], b.v[6]);
-        const std::int64_t c6 = m(a.v[0], b.v[6]) + m(a.v[1], b2[5]) + m(a.v[2], b.v[4]) + m(a.v[3], b2[3]) + m(a.v[4], b.v[2]) + m(a.v[5], b2[1]) + m(a.v[6], b.v[0]) + m(a19[7], b2[9]) + m(a19[8], b.v[8]) + m(a19[9], b2[7]);
-        const std::int64_t c7 = m(a.v[0], b.v[7]) + m(a.v[1], b.v[6]) + m(a.v[2], b.v[5]) + m(a.v[3], b.v[4]) + m(a.v[4], b.v[3]) + m(a.v[5], b.v[2]) + m(a.v[6], b.v[1]) + m(a.v[7], b.v[0]) + m(a19[8], b.v[9]) + m(a19[9], b.v[8]);
-        const std::int64_t c8 = m(a.v[0], b.v[8]) + m(a.v[1], b2[7]) + m(a.v[2], b.v[6]) + m(a.v[3], b2[5]) + m(a.v[4], b.v[4]) + m(a.v[5], b2[3]) + m(a.v[6], b.v[2]) + m(a.v[7], b2[1]) + m(a.v[8], b.v[0]) + m(a19[9], b2[9]);
+        const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4], a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
+        const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7], b9_2 = 2 * b.v[9];
+        const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a1_19, b9_2) + m(a2_19, b.v[8]) + m(a3_19, b7_2) + m(a4_19, b.v[6]) + m(a5_19, b5_2) + m(a6_19, b.v[4]) + m(a7_19, b3_2) + m(a8_19, b.v[2]) + m(a9_19, b1_2);
+        const std::int64_t c1 = m(a.v[0], b.v[1]) + m(a.v[1], b.v[0]) + m(a2_19, b.v[9]) + m(a3_19, b.v[8]) + m(a4_19, b.v[7]) + m(a5_19, b.v[6]) + m(a6_19, b.v[5]) + m(a7_19, b.v[4]) + m(a8_19, b.v[3]) + m(a9_19, b.v[2]);
+        const std::int64_t c2 = m(a.v[0], b.v[2]) + m(a.v[1], b1_2) + m(a.v[2], b.v[0]) + m(a3_19, b9_2) + m(a4_19, b.v[8]) + m(a5_19, b7_2) + m(a6_19, b.v[6]) + m(a7_19, b5_2) + m(a8_19, b.v[4]) + m(a9_19, b3_2);
+        const std::int64_t c3 = m(a.v[0], b.v[3]) + m(a.v[1], b.v[2]) + m(a.v[2], b.v[1]) + m(a.v[3], b.v[0]) + m(a4_19, b.v[9]) + m(a5_19, b.v[8]) + m(a6_19, b.v[7]) + m(a7_19, b.v[6]) + m(a8_19, b.v[5]) + m(a9_19, b.v[4]);
+        const std::int64_t c4 = m(a.v[0], b.v[4]) + m(a.v[1], b3_2) + m(a.v[2], b.v[2]) + m(a.v[3], b1_2) + m(a.v[4], b.v[0]) + m(a5_19, b9_2) + m(a6_19, b.v[8]) + m(a7_19, b7_2) + m(a8_19, b.v[6]) + m(a9_19, b5_2);
+        const std::int64_t c5 = m(a.v[0], b.v[5]) + m(a.v[1], b.v[4]) + m(a.v[2], b.v[3]) + m(a.v[3], b.v[2]) + m(a.v[4], b.v[1]) + m(a.v[5], b.v[0]) + m(a6_19, b.v[9]) + m(a7_19, b.v[8]) + m(a8_19, b.v[7]) + m(a9_19, b.v[6]);
+        const std::int64_t c6 = m(a.v[0], b.v[6]) + m(a.v[1], b5_2) + m(a.v[2], b.v[4]) + m(a.v[3], b3_2) + m(a.v[4], b.v[2]) + m(a.v[5], b1_2) + m(a.v[6], b.v[0]) + m(a7_19, b9_2) + m(a8_19, b.v[8]) + m(a9_19, b7_2);
+        const std::int64_t c7 = m(a.v[0], b.v[7]) + m(a.v[1], b.v[6]) + m(a.v[2], b.v[5]) + m(a.v[3], b.v[4]) + m(a.v[4], b.v[3]) + m(a.v[5], b.v[2]) + m(a.v[6], b.v[1]) + m(a.v[7], b.v[0]) + m(a8_19, b.v[9]) + m(a9_19, b.v[8]);
+        const std::int64_t c8 = m(a.v[0], b.v[8]) + m(a.v[1], b7_2) + m(a.v[2], b.v[6]) + m(a.v[3], b5_2) + m(a.v[4], b.v[4]) + m(a.v[5], b3_2) + m(a.v[6], b.v[2]) + m(a.v[7], b1_2) + m(a.v[8], b.v[0]) + m(a9_19, b9_2);
         const std::int64_t c9 = m(a.v[0], b.v[9]) + m(a.v[1], b.v[8]) + m(a.v[2], b.v[7]) + m(a.v[3], b.v[6]) + m(a.v[4], b.v[5]) + m(a.v[5], b.v[4]) + m(a.v[6], b.v[3]) + m(a.v[7], b.v[2]) + m(a.v[8], b.v[1]) + m(a.v[9], b.v[0]);
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }
 
-    // a^2, |a's limbs| <= 3h + 2^12, with the cross terms doubled rather than
+    // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
     // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
     // make the factors 2, 4, 19, 38 and 76 of the terms.
     UPVERIFY_INLINE static constexpr Fe square(const Fe& a) {
-        std::int32_t a2[10] = {}, a19[10] = {}, a38[10] = {};
-        for (int i = 0; i < 9; ++i) a2[i] = 2 * a.v[i];
-        for (int j = 6; j < 10; ++j) a19[j] = 19 * a.v[j];
-        for (int j = 5; j < 10; j += 2) a38[j] = 38 * a.v[j];
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a2[1], a38[9]) + m(a2[2], a19[8]) + m(a2[3], a38[7]) + m(a2[4], a19[6]) + m(a.v[5], a38[5]);
-        const std::int64_t c1 = m(a2[0], a.v[1]) + m(a2[2], a19[9]) + m(a2[3], a19[8]) + m(a2[4], a19[7]) + m(a2[5], a19[6]);
-        const std::int64_t c2 = m(a2[0], a.v[2]) + m(a2[1], a.v[1]) + m(a2[3], a38[9]) + m(a2[4], a19[8]) + m(a2[5], a38[7]) + m(a.v[6], a19[6]);
-        const std::int64_t c3 = m(a2[0], a.v[3]) + m(a2[1], a.v[2]) + m(a2[4], a19[9]) + m(a2[5], a19[8]) + m(a2[6], a19[7]);
-        const std::int64_t c4 = m(a2[0], a.v[4]) + m(a2[1], a2[3]) + m(a.v[2], a.v[2]) + m(a2[5], a38[9]) + m(a2[6], a19[8]) + m(a.v[7], a38[7]);
-        const std::int64_t c5 = m(a2[0], a.v[5]) + m(a2[1], a.v[4]) + m(a2[2], a.v[3]) + m(a2[6], a19[9]) + m(a2[7], a19[8]);
-        const std::int64_t c6 = m(a2[0], a.v[6]) + m(a2[1], a2[5]) + m(a2[2], a.v[4]) + m(a2[3], a.v[3]) + m(a2[7], a38[9]) + m(a.v[8], a19[8]);
-        const std::int64_t c7 = m(a2[0], a.v[7]) + m(a2[1], a.v[6]) + m(a2[2], a.v[5]) + m(a2[3], a.v[4]) + m(a2[8], a19[9]);
-        const std::int64_t c8 = m(a2[0], a.v[8]) + m(a2[1], a2[7]) + m(a2[2], a.v[6]) + m(a2[3], a2[5]) + m(a.v[4], a.v[4]) + m(a.v[9], a38[9]);
-        const std::int64_t c9 = m(a2[0], a.v[9]) + m(a2[1], a.v[8]) + m(a2[2], a.v[7]) + m(a2[3], a.v[6]) + m(a2[4], a.v[5]);
+        const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3], a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7], a8_2 = 2 * a.v[8];
+        const std::int32_t a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
+        const std::int32_t a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
+        const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a1_2, a9_38) + m(a2_2, a8_19) + m(a3_2, a7_38) + m(a4_2, a6_19) + m(a.v[5], a5_38);
+        const std::int64_t c1 = m(a0_2, a.v[1]) + m(a2_2, a9_19) + m(a3_2, a8_19) + m(a4_2, a7_19) + m(a5_2, a6_19);
+        const std::int64_t c2 = m(a0_2, a.v[2]) + m(a1_2, a.v[1]) + m(a3_2, a9_38) + m(a4_2, a8_19) + m(a5_2, a7_38) + m(a.v[6], a6_19);
+        const std::int64_t c3 = m(a0_2, a.v[3]) + m(a1_2, a.v[2]) + m(a4_2, a9_19) + m(a5_2, a8_19) + m(a6_2, a7_19);
+        const std::int64_t c4 = m(a0_2, a.v[4]) + m(a1_2, a3_2) + m(a.v[2], a.v[2]) + m(a5_2, a9_38) + m(a6_2, a8_19) + m(a.v[7], a7_38);
+        const std::int64_t c5 = m(a0_2, a.v[5]) + m(a1_2, a.v[4]) + m(a2_2, a.v[3]) + m(a6_2, a9_19) + m(a7_2, a8_19);
+        const std::int64_t c6 = m(a0_2, a.v[6]) + m(a1_2, a5_2) + m(a2_2, a.v[4]) + m(a3_2, a.v[3]) + m(a7_2, a9_38) + m(a.v[8], a8_19);
+        const std::int64_t c7 = m(a0_2, a.v[7]) + m(a1_2, a.v[6]) + m(a2_2, a.v[5]) + m(a3_2, a.v[4]) + m(a8_2, a9_19);
+        const std::int64_t c8 = m(a0_2, a.v[8]) + m(a1_2, a7_2) + m(a2_2, a.v[6]) + m(a3_2, a5_2) + m(a.v[4], a.v[4]) + m(a.v[9], a9_38);
+        const std::int64_t c9 = m(a0_2, a.v[9]) + m(a1_2, a.v[8]) + m(a2_2, a.v[7]) + m(a3_2, a.v[6]) + m(a4_2, a.v[5]);
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }
 
@@ -198,7 +203,9 @@ struct Radix25 {
 
     static constexpr Fe invert(const Fe& a) { return invert_by_powering<Radix25>(a); }
     static constexpr Fe pow_p58(const Fe& a) { return pow_p58_by_powering<Radix25>(a); }
-    static Fe invert_vartime(const Fe& a) noexcept { return invert(a); }
+    // 1/a by division steps on 32-bit words (divsteps.hpp), a fraction of
+    // the time of the exponentiation; 0 for a = 0. Not constexpr.
+    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(Divsteps<32>::invert(to_bytes(a))); }
 
     // The canonical little-endian encoding: the value fully reduced below p.
     static constexpr Bytes32 to_bytes(const Fe& a) {

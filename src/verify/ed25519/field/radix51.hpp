@@ -30,7 +30,7 @@
 #include <cstdint>
 
 #include "verify/ed25519/field/backend.hpp"
-#include "verify/ed25519/field/divsteps62.hpp"
+#include "verify/ed25519/field/divsteps.hpp"
 
 namespace upverify::ed25519::field {
 
@@ -159,9 +159,9 @@ struct Radix51 {
     static constexpr Fe invert(const Fe& a) { return invert_by_powering<Radix51>(a); }
     static constexpr Fe pow_p58(const Fe& a) { return pow_p58_by_powering<Radix51>(a); }
 
-    // 1/a by division steps (divsteps62.hpp), about a third of the time of
-    // the exponentiation; 0 for a = 0. Not constexpr.
-    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(divsteps62::invert(to_bytes(a))); }
+    // 1/a by division steps on 64-bit words (divsteps.hpp), about a third of
+    // the time of the exponentiation; 0 for a = 0. Not constexpr.
+    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(Divsteps<64>::invert(to_bytes(a))); }
 
     // The canonical little-endian encoding: the value fully reduced below p.
     static constexpr Bytes32 to_bytes(const Fe& a) {
