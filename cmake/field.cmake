@@ -6,6 +6,7 @@
 #   auto     radix51 where the compiler has unsigned __int128, else radix25
 #   radix51  five 51-bit limbs, 128-bit products (64-bit targets)
 #   radix25  ten 25.5-bit limbs, 64-bit products (any target)
+# (A radix64 backend for x86-64, chosen at run time, would be one more value.)
 set(UPVERIFY_FIELD auto CACHE STRING "Field arithmetic of the Ed25519 verifier: auto, radix51 or radix25")
 set(upverify_fields auto radix51 radix25)
 set_property(CACHE UPVERIFY_FIELD PROPERTY STRINGS ${upverify_fields})
@@ -18,7 +19,8 @@ check_cxx_source_compiles("
 int main() { unsigned __int128 x = 1; return static_cast<int>(x * x) - 1; }" UPVERIFY_HAVE_INT128)
 
 if(NOT UPVERIFY_FIELD IN_LIST upverify_fields)
-  message(FATAL_ERROR "UPVERIFY_FIELD is '${UPVERIFY_FIELD}', which is none of: ${upverify_fields}")
+  string(REPLACE ";" ", " upverify_fields_text "${upverify_fields}")
+  message(FATAL_ERROR "UPVERIFY_FIELD is '${UPVERIFY_FIELD}', which is none of: ${upverify_fields_text}")
 endif()
 if(UPVERIFY_FIELD STREQUAL "auto")
   if(UPVERIFY_HAVE_INT128)

@@ -36,7 +36,7 @@ UPVERIFY_STEP ExtendedPoint<F> double_to_extended(const ProjectivePoint<F>& p) n
 // p + q or p - q (by the sign of the digit), as the type the next step needs.
 template <typename Out, FieldBackend F, typename Q>
 UPVERIFY_STEP Out add_digit(const ExtendedPoint<F>& p, const Q& q, bool negative) noexcept {
-    const CompletedPoint<F> sum = negative ? subtract(p, q) : add(p, q);
+    const CompletedPoint<F> sum = add_or_subtract(p, q, negative);
     if constexpr (std::is_same_v<Out, ProjectivePoint<F>>) {
         return to_projective(sum);
     } else {

@@ -110,12 +110,14 @@ UPVERIFY_INLINE constexpr CompletedPoint<F> double_point(const ProjectivePoint<F
 // ("add-2008-hwcd-3"): with A = (Y1-X1)(Y2-X2), B = (Y1+X1)(Y2+X2),
 // C = T1*2d*T2 and D = 2 Z1 Z2, P + Q = (B-A : B+A : D+C : D-C); 4 products,
 // 3 for an affine Q, where Z2 = 1 and so D = 2 Z1. P - Q is the same with -Q,
-// whose Y+X and Y-X trade places and whose T changes sign.
-template <bool Subtract, FieldBackend F, typename Q>
-UPVERIFY_INLINE constexpr CompletedPoint<F> add_or_subtract(const ExtendedPoint<F>& p, const Q& q) {
+// whose Y+X and Y-X trade places and whose T changes sign. The sign is a
+// run-time value, so that a caller with either sign has one copy of the
+// formulas; with a constant sign it folds away.
+template <FieldBackend F, typename Q>
+UPVERIFY_INLINE constexpr CompletedPoint<F> add_or_subtract(const ExtendedPoint<F>& p, const Q& q, bool subtract) {
     using Fe = typename F::Fe;
-    const Fe a = F::mul(F::sub_for_mul(p.Y, p.X), Subtract ? q.YplusX : q.YminusX);
-    const Fe b = F::mul(F::add(p.Y, p.X), Subtract ? q.YminusX : q.YplusX);
+    const Fe a = F::mul(F::sub_for_mul(p.Y, p.X), subtract ? q.YplusX : q.YminusX);
+    const Fe b = F::mul(F::add(p.Y, p.X), subtract ? q.YminusX : q.YplusX);
     Fe c, d;
     if constexpr (std::is_same_v<Q, CachedPoint<F>>) {
         c = F::mul(p.T, q.T2d);
@@ -127,17 +129,17 @@ UPVERIFY_INLINE constexpr CompletedPoint<F> add_or_subtract(const ExtendedPoint<
     }
     const Fe d_plus_c = F::add(d, c);
     const Fe d_minus_c = F::sub_for_mul(d, c);
-    return {F::sub_for_mul(b, a), F::add(b, a), Subtract ? d_minus_c : d_plus_c, Subtract ? d_plus_c : d_minus_c};
+    return {F::sub_for_mul(b, a), F::add(b, a), subtract ? d_minus_c : d_plus_c, subtract ? d_plus_c : d_minus_c};
 }
 
 template <FieldBackend F, typename Q>
 UPVERIFY_INLINE constexpr CompletedPoint<F> add(const ExtendedPoint<F>& p, const Q& q) {
-    return add_or_subtract<false>(p, q);
+    return add_or_subtract(p, q, false);
 }
 
 template <FieldBackend F, typename Q>
 UPVERIFY_INLINE constexpr CompletedPoint<F> subtract(const ExtendedPoint<F>& p, const Q& q) {
-    return add_or_subtract<true>(p, q);
+    return add_or_subtract(p, q, true);
 }
 
 // ---- Encodings ------------------------------------------------------------------
