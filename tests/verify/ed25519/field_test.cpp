@@ -78,7 +78,7 @@ TEST(BigIntReference, AgreesWithNativeArithmeticOnSmallValues) {
         const Narrow x_high = static_cast<Narrow>(rng()), x_low = static_cast<Narrow>(rng());
         const Wide x = static_cast<Wide>(x_high) << (kHalf - 1) << 1 | x_low;
         const Narrow y = std::max<Narrow>(random_magnitude<Narrow>(rng), 1);
-        const std::size_t k = rng() % kHalf;
+        const std::size_t k = static_cast<std::size_t>(rng() % kHalf);
         const BigInt ba(a), bb(b), bx = big(x);
         EXPECT_EQ(ba + bb, big(Wide{a} + b)) << a << " + " << b;
         EXPECT_EQ(ba * bb, big(Wide{a} * b)) << a << " * " << b;
@@ -104,7 +104,7 @@ TEST(BigIntReference, DivisionSatisfiesItsIdentityOnLargeValues) {
     // Random limbs, with whole limbs of ones now and then: divisors whose top
     // limbs are all ones are where a quotient-digit estimate is least exact.
     auto random_big = [&](std::size_t max_bits) {
-        const std::size_t bits = 1 + rng() % max_bits;
+        const std::size_t bits = static_cast<std::size_t>(1 + rng() % max_bits);
         BigInt x;
         for (std::size_t i = 0; i < bits; i += 32) {
             const std::uint64_t limb = rng() % 4 == 0 ? 0xFFFFFFFFu : rng() % 4 == 0 ? 0 : rng() & 0xFFFFFFFFu;
@@ -346,7 +346,7 @@ TYPED_TEST(Field, TheSumsAndDifferencesOfThePointCodeAreProductInputs) {
     for (const auto& r : edges) check(r, r, r);
     Rng rng(0x5eed0104);
     for (int i = 0; i < kRandomCases / 3; ++i) {
-        const auto& e = edges[rng() % edges.size()];
+        const auto& e = edges[static_cast<std::size_t>(rng() % edges.size())];
         check(rng() % 4 ? this->random_reduced(rng) : e, this->random_reduced(rng), this->random_reduced(rng));
     }
 }
