@@ -100,17 +100,16 @@ struct Radix25 {
         return a;
     }
 
+    // Written out limb by limb, as a loop of ten is not unrolled at -O2.
     UPVERIFY_INLINE static constexpr Fe add(const Fe& a, const Fe& b) {
-        Fe r;
-        for (int i = 0; i < 10; ++i) r.v[i] = a.v[i] + b.v[i];
-        return r;
+        return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3], a.v[4] + b.v[4],
+                 a.v[5] + b.v[5], a.v[6] + b.v[6], a.v[7] + b.v[7], a.v[8] + b.v[8], a.v[9] + b.v[9]}};
     }
 
     // a - b without a carry, for a difference that only a product reads.
     UPVERIFY_INLINE static constexpr Fe sub_for_mul(const Fe& a, const Fe& b) {
-        Fe r;
-        for (int i = 0; i < 10; ++i) r.v[i] = a.v[i] - b.v[i];
-        return r;
+        return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3], a.v[4] - b.v[4],
+                 a.v[5] - b.v[5], a.v[6] - b.v[6], a.v[7] - b.v[7], a.v[8] - b.v[8], a.v[9] - b.v[9]}};
     }
 
     // a - b, carried: |limbs| <= 8h + 2^16 < 2^30 before the carry.
