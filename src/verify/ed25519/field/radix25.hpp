@@ -155,7 +155,12 @@ struct Radix25 {
     // So a's limbs are taken times 19 (below 2^31 in size) and b's odd limbs
     // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
     // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
-    UPVERIFY_INLINE static constexpr Fe mul(const Fe& a, const Fe& b) {
+    //
+    // Unlike every other operation here, mul is a function of its own: with
+    // 32-bit registers it is some 700 instructions, and a step with all its
+    // products inlined outgrows what the processor keeps decoded. Measured on
+    // i386, the steps with square inlined and mul called run fastest.
+    [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4], a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
         const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7], b9_2 = 2 * b.v[9];
