@@ -156,10 +156,11 @@ struct Radix25 {
     // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
     // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
     //
-    // Unlike every other operation here, mul is a function of its own: with
-    // 32-bit registers it is some 700 instructions, and a step with all its
-    // products inlined outgrows what the processor keeps decoded. Measured on
-    // i386, the steps with square inlined and mul called run fastest.
+    // Unlike the other operations here, mul and square are functions of their
+    // own: with 32-bit registers they are some 700 and 550 instructions, and a
+    // step with all its products inlined outgrows what the processor keeps
+    // decoded. Measured on i386, steps that call both run fastest, and alike
+    // whether or not the other hardware thread of the core is busy.
     [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4], a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
@@ -180,7 +181,7 @@ struct Radix25 {
     // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
     // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
     // make the factors 2, 4, 19, 38 and 76 of the terms.
-    UPVERIFY_INLINE static constexpr Fe square(const Fe& a) {
+    [[gnu::noinline]] static constexpr Fe square(const Fe& a) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3], a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7], a8_2 = 2 * a.v[8];
         const std::int32_t a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
