@@ -32,7 +32,8 @@ constexpr unsigned limb_width(std::size_t i) {
 template <typename F>
 std::uint64_t magnitude(Limb<F> limb) {
     if constexpr (std::is_signed_v<Limb<F>>) {
-        return limb < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(limb)) : static_cast<std::uint64_t>(limb);
+        return limb < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(limb))
+                        : static_cast<std::uint64_t>(limb);
     } else {
         return limb;
     }

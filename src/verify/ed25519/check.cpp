@@ -47,7 +47,8 @@ std::optional<Verifier> Verifier::for_key(std::span<const std::uint8_t, 32> key)
     return Verifier(State(std::in_place_type<KeyState<F>>, *state));
 }
 
-bool Verifier::verify(std::span<const std::uint8_t> message, std::span<const std::uint8_t, 64> signature) const noexcept {
+bool Verifier::verify(std::span<const std::uint8_t> message,
+                      std::span<const std::uint8_t, 64> signature) const noexcept {
     return std::visit([&](const auto& state) { return state.verify(message, signature); }, state_);
 }
 

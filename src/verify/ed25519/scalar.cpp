@@ -51,7 +51,9 @@ std::uint32_t load32(const std::uint8_t* p) noexcept {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
-std::uint64_t load64(const std::uint8_t* p) noexcept { return std::uint64_t{load32(p)} | std::uint64_t{load32(p + 4)} << 32; }
+std::uint64_t load64(const std::uint8_t* p) noexcept {
+    return std::uint64_t{load32(p)} | std::uint64_t{load32(p + 4)} << 32;
+}
 
 }  // namespace
 

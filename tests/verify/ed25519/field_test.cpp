@@ -225,7 +225,8 @@ protected:
         pattern([&](std::size_t i) { return i == 0 ? at(i) : Limb{0}; });
         pattern([&](std::size_t i) { return i + 1 == kLimbs ? at(i) : Limb{0}; });
         pattern([&](std::size_t i) { return i % 2 == 0 ? at(i) : Limb{0}; });
-        pattern([&](std::size_t i) { return i % 2 == 1 ? at(i) : static_cast<Limb>(std::min(bound[i], nominal_max(i))); });
+        pattern(
+            [&](std::size_t i) { return i % 2 == 1 ? at(i) : static_cast<Limb>(std::min(bound[i], nominal_max(i))); });
         if constexpr (kSigned) {
             pattern(minus);
             pattern([&](std::size_t i) { return i % 2 == 0 ? at(i) : minus(i); });
@@ -272,7 +273,8 @@ TYPED_TEST(Field, MulIsTheProductModPAndReduced) {
         for (const auto& b : right) check(a, b);
     }
     Rng rng(0x5eed0101);
-    for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulLeft), this->random_within(rng, F::kMulRight));
+    for (int i = 0; i < kRandomCases; ++i)
+        check(this->random_within(rng, F::kMulLeft), this->random_within(rng, F::kMulRight));
 }
 
 TYPED_TEST(Field, SquareIsTheSquareModPAndReduced) {
@@ -324,19 +326,19 @@ TYPED_TEST(Field, TheSumsAndDifferencesOfThePointCodeAreProductInputs) {
             {F::sub_for_mul(r1, r2), test::sub_mod(v1, v2, kP), true, "sub_for_mul(r, r)"},
             {F::sub_for_mul(r3, two), test::sub_mod(v3, v1 + v2, kP), true, "sub_for_mul(r, add(r, r))"},
             {F::sub_for_mul(two, r3), test::sub_mod(v1 + v2, v3, kP), true, "sub_for_mul(add(r, r), r)"},
-            {F::sub_for_mul(three, r1), test::sub_mod(v1 + v2 + v3, v1, kP), false, "sub_for_mul(add(add(r, r), r), r)"},
+            {F::sub_for_mul(three, r1), test::sub_mod(v1 + v2 + v3, v1, kP), false,
+             "sub_for_mul(add(add(r, r), r), r)"},
         };
         const std::string inputs = this->show(r1) + ", " + this->show(r2) + ", " + this->show(r3);
         for (const Form& a : forms) {
             EXPECT_EQ(this->mod_p(a.value), a.expected) << a.what << " of " << inputs;
             EXPECT_TRUE(this->within(a.value, F::kMulRight)) << a.what << " = " << this->show(a.value);
-            if (a.left) {
-                EXPECT_TRUE(this->within(a.value, F::kMulLeft)) << a.what << " = " << this->show(a.value);
-            }
+            if (!a.left) continue;  // the point code multiplies it on the right only
+            EXPECT_TRUE(this->within(a.value, F::kMulLeft)) << a.what << " = " << this->show(a.value);
             for (const Form& b : forms) {
-                if (!a.left) continue;
                 const E product = F::mul(a.value, b.value);
-                EXPECT_EQ(this->mod_p(product), a.expected * b.expected % kP) << a.what << " * " << b.what << " of " << inputs;
+                EXPECT_EQ(this->mod_p(product), a.expected * b.expected % kP)
+                    << a.what << " * " << b.what << " of " << inputs;
                 this->expect_reduced(product, std::string(a.what) + " * " + b.what);
             }
         }
@@ -358,7 +360,8 @@ TYPED_TEST(Field, AddIsTheSumModP) {
     Rng rng(0x5eed0201);
     for (int i = 0; i < kRandomCases; ++i) {
         const auto a = this->random_reduced(rng), b = this->random_reduced(rng);
-        EXPECT_EQ(this->mod_p(F::add(a, b)), (this->mod_p(a) + this->mod_p(b)) % kP) << this->show(a) << " + " << this->show(b);
+        EXPECT_EQ(this->mod_p(F::add(a, b)), (this->mod_p(a) + this->mod_p(b)) % kP)
+            << this->show(a) << " + " << this->show(b);
     }
 }
 
@@ -366,7 +369,8 @@ TYPED_TEST(Field, SubIsTheDifferenceModPAndReduced) {
     using F = TypeParam;
     auto check = [this](const typename F::Fe& a, const typename F::Fe& b) {
         const typename F::Fe r = F::sub(a, b);
-        EXPECT_EQ(this->mod_p(r), test::sub_mod(this->mod_p(a), this->mod_p(b), kP)) << this->show(a) << " - " << this->show(b);
+        EXPECT_EQ(this->mod_p(r), test::sub_mod(this->mod_p(a), this->mod_p(b), kP))
+            << this->show(a) << " - " << this->show(b);
         this->expect_reduced(r, this->show(a) + " - " + this->show(b));
     };
     const auto edges = this->edges(F::kMulRight);
@@ -374,7 +378,8 @@ TYPED_TEST(Field, SubIsTheDifferenceModPAndReduced) {
         for (const auto& b : edges) check(a, b);
     }
     Rng rng(0x5eed0202);
-    for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulRight), this->random_within(rng, F::kMulRight));
+    for (int i = 0; i < kRandomCases; ++i)
+        check(this->random_within(rng, F::kMulRight), this->random_within(rng, F::kMulRight));
 }
 
 TYPED_TEST(Field, NegateIsMinusTheValueModPAndReduced) {
@@ -516,7 +521,8 @@ TYPED_TEST(Field, EqualComparesValuesModP) {
     // p + 1 with one unit of the top limb moved into the limb below it.
     typename F::Fe moved = this->of(kP + 1);
     moved.v[F::kLimbs - 1] = static_cast<L>(moved.v[F::kLimbs - 1] - 1);
-    moved.v[F::kLimbs - 2] = static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
+    moved.v[F::kLimbs - 2] =
+        static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
     EXPECT_TRUE(F::equal(this->of(1), moved)) << this->show(moved);
 }
 

@@ -36,6 +36,8 @@
 // multiplication groups them into a few steps per bit (a doubling, an
 // addition with its conversions), each a function of its own, so that one
 // step's limbs stay in registers and nothing is stored between its parts.
+// (A backend whose products are too long for that keeps them out of line;
+// radix25.hpp says why.)
 #define UPVERIFY_INLINE [[gnu::always_inline]] inline
 
 // Such a step is a function of its own, never inlined into its caller.

@@ -232,8 +232,9 @@ struct Divsteps {
         e.v[0] = 1;
         Signed delta = 1;
         while (!is_zero(g)) {
-            const Matrix t = batch(delta, static_cast<Word>(static_cast<Word>(f.v[0]) | static_cast<Word>(f.v[1]) << kBatch),
-                                   static_cast<Word>(static_cast<Word>(g.v[0]) | static_cast<Word>(g.v[1]) << kBatch));
+            const Matrix t =
+                batch(delta, static_cast<Word>(static_cast<Word>(f.v[0]) | static_cast<Word>(f.v[1]) << kBatch),
+                      static_cast<Word>(static_cast<Word>(g.v[0]) | static_cast<Word>(g.v[1]) << kBatch));
             combine_exact(t, f, g);
             const Number d_new = combine_mod_p(t.u, t.v, d, e);
             e = combine_mod_p(t.q, t.r, d, e);

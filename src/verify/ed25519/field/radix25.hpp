@@ -163,18 +163,41 @@ struct Radix25 {
     // whether or not the other hardware thread of the core is busy.
     [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4], a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
-        const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7], b9_2 = 2 * b.v[9];
-        const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a1_19, b9_2) + m(a2_19, b.v[8]) + m(a3_19, b7_2) + m(a4_19, b.v[6]) + m(a5_19, b5_2) + m(a6_19, b.v[4]) + m(a7_19, b3_2) + m(a8_19, b.v[2]) + m(a9_19, b1_2);
-        const std::int64_t c1 = m(a.v[0], b.v[1]) + m(a.v[1], b.v[0]) + m(a2_19, b.v[9]) + m(a3_19, b.v[8]) + m(a4_19, b.v[7]) + m(a5_19, b.v[6]) + m(a6_19, b.v[5]) + m(a7_19, b.v[4]) + m(a8_19, b.v[3]) + m(a9_19, b.v[2]);
-        const std::int64_t c2 = m(a.v[0], b.v[2]) + m(a.v[1], b1_2) + m(a.v[2], b.v[0]) + m(a3_19, b9_2) + m(a4_19, b.v[8]) + m(a5_19, b7_2) + m(a6_19, b.v[6]) + m(a7_19, b5_2) + m(a8_19, b.v[4]) + m(a9_19, b3_2);
-        const std::int64_t c3 = m(a.v[0], b.v[3]) + m(a.v[1], b.v[2]) + m(a.v[2], b.v[1]) + m(a.v[3], b.v[0]) + m(a4_19, b.v[9]) + m(a5_19, b.v[8]) + m(a6_19, b.v[7]) + m(a7_19, b.v[6]) + m(a8_19, b.v[5]) + m(a9_19, b.v[4]);
-        const std::int64_t c4 = m(a.v[0], b.v[4]) + m(a.v[1], b3_2) + m(a.v[2], b.v[2]) + m(a.v[3], b1_2) + m(a.v[4], b.v[0]) + m(a5_19, b9_2) + m(a6_19, b.v[8]) + m(a7_19, b7_2) + m(a8_19, b.v[6]) + m(a9_19, b5_2);
-        const std::int64_t c5 = m(a.v[0], b.v[5]) + m(a.v[1], b.v[4]) + m(a.v[2], b.v[3]) + m(a.v[3], b.v[2]) + m(a.v[4], b.v[1]) + m(a.v[5], b.v[0]) + m(a6_19, b.v[9]) + m(a7_19, b.v[8]) + m(a8_19, b.v[7]) + m(a9_19, b.v[6]);
-        const std::int64_t c6 = m(a.v[0], b.v[6]) + m(a.v[1], b5_2) + m(a.v[2], b.v[4]) + m(a.v[3], b3_2) + m(a.v[4], b.v[2]) + m(a.v[5], b1_2) + m(a.v[6], b.v[0]) + m(a7_19, b9_2) + m(a8_19, b.v[8]) + m(a9_19, b7_2);
-        const std::int64_t c7 = m(a.v[0], b.v[7]) + m(a.v[1], b.v[6]) + m(a.v[2], b.v[5]) + m(a.v[3], b.v[4]) + m(a.v[4], b.v[3]) + m(a.v[5], b.v[2]) + m(a.v[6], b.v[1]) + m(a.v[7], b.v[0]) + m(a8_19, b.v[9]) + m(a9_19, b.v[8]);
-        const std::int64_t c8 = m(a.v[0], b.v[8]) + m(a.v[1], b7_2) + m(a.v[2], b.v[6]) + m(a.v[3], b5_2) + m(a.v[4], b.v[4]) + m(a.v[5], b3_2) + m(a.v[6], b.v[2]) + m(a.v[7], b1_2) + m(a.v[8], b.v[0]) + m(a9_19, b9_2);
-        const std::int64_t c9 = m(a.v[0], b.v[9]) + m(a.v[1], b.v[8]) + m(a.v[2], b.v[7]) + m(a.v[3], b.v[6]) + m(a.v[4], b.v[5]) + m(a.v[5], b.v[4]) + m(a.v[6], b.v[3]) + m(a.v[7], b.v[2]) + m(a.v[8], b.v[1]) + m(a.v[9], b.v[0]);
+        const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
+                           a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
+                           a9_19 = 19 * a.v[9];
+        const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7],
+                           b9_2 = 2 * b.v[9];
+        const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a1_19, b9_2) + m(a2_19, b.v[8]) + m(a3_19, b7_2) +
+                                m(a4_19, b.v[6]) + m(a5_19, b5_2) + m(a6_19, b.v[4]) + m(a7_19, b3_2) +
+                                m(a8_19, b.v[2]) + m(a9_19, b1_2);
+        const std::int64_t c1 = m(a.v[0], b.v[1]) + m(a.v[1], b.v[0]) + m(a2_19, b.v[9]) + m(a3_19, b.v[8]) +
+                                m(a4_19, b.v[7]) + m(a5_19, b.v[6]) + m(a6_19, b.v[5]) + m(a7_19, b.v[4]) +
+                                m(a8_19, b.v[3]) + m(a9_19, b.v[2]);
+        const std::int64_t c2 = m(a.v[0], b.v[2]) + m(a.v[1], b1_2) + m(a.v[2], b.v[0]) + m(a3_19, b9_2) +
+                                m(a4_19, b.v[8]) + m(a5_19, b7_2) + m(a6_19, b.v[6]) + m(a7_19, b5_2) +
+                                m(a8_19, b.v[4]) + m(a9_19, b3_2);
+        const std::int64_t c3 = m(a.v[0], b.v[3]) + m(a.v[1], b.v[2]) + m(a.v[2], b.v[1]) + m(a.v[3], b.v[0]) +
+                                m(a4_19, b.v[9]) + m(a5_19, b.v[8]) + m(a6_19, b.v[7]) + m(a7_19, b.v[6]) +
+                                m(a8_19, b.v[5]) + m(a9_19, b.v[4]);
+        const std::int64_t c4 = m(a.v[0], b.v[4]) + m(a.v[1], b3_2) + m(a.v[2], b.v[2]) + m(a.v[3], b1_2) +
+                                m(a.v[4], b.v[0]) + m(a5_19, b9_2) + m(a6_19, b.v[8]) + m(a7_19, b7_2) +
+                                m(a8_19, b.v[6]) + m(a9_19, b5_2);
+        const std::int64_t c5 = m(a.v[0], b.v[5]) + m(a.v[1], b.v[4]) + m(a.v[2], b.v[3]) + m(a.v[3], b.v[2]) +
+                                m(a.v[4], b.v[1]) + m(a.v[5], b.v[0]) + m(a6_19, b.v[9]) + m(a7_19, b.v[8]) +
+                                m(a8_19, b.v[7]) + m(a9_19, b.v[6]);
+        const std::int64_t c6 = m(a.v[0], b.v[6]) + m(a.v[1], b5_2) + m(a.v[2], b.v[4]) + m(a.v[3], b3_2) +
+                                m(a.v[4], b.v[2]) + m(a.v[5], b1_2) + m(a.v[6], b.v[0]) + m(a7_19, b9_2) +
+                                m(a8_19, b.v[8]) + m(a9_19, b7_2);
+        const std::int64_t c7 = m(a.v[0], b.v[7]) + m(a.v[1], b.v[6]) + m(a.v[2], b.v[5]) + m(a.v[3], b.v[4]) +
+                                m(a.v[4], b.v[3]) + m(a.v[5], b.v[2]) + m(a.v[6], b.v[1]) + m(a.v[7], b.v[0]) +
+                                m(a8_19, b.v[9]) + m(a9_19, b.v[8]);
+        const std::int64_t c8 = m(a.v[0], b.v[8]) + m(a.v[1], b7_2) + m(a.v[2], b.v[6]) + m(a.v[3], b5_2) +
+                                m(a.v[4], b.v[4]) + m(a.v[5], b3_2) + m(a.v[6], b.v[2]) + m(a.v[7], b1_2) +
+                                m(a.v[8], b.v[0]) + m(a9_19, b9_2);
+        const std::int64_t c9 = m(a.v[0], b.v[9]) + m(a.v[1], b.v[8]) + m(a.v[2], b.v[7]) + m(a.v[3], b.v[6]) +
+                                m(a.v[4], b.v[5]) + m(a.v[5], b.v[4]) + m(a.v[6], b.v[3]) + m(a.v[7], b.v[2]) +
+                                m(a.v[8], b.v[1]) + m(a.v[9], b.v[0]);
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }
 
@@ -183,18 +206,25 @@ struct Radix25 {
     // make the factors 2, 4, 19, 38 and 76 of the terms.
     [[gnu::noinline]] static constexpr Fe square(const Fe& a) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3], a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7], a8_2 = 2 * a.v[8];
+        const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
+                           a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
+                           a8_2 = 2 * a.v[8];
         const std::int32_t a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
         const std::int32_t a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
-        const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a1_2, a9_38) + m(a2_2, a8_19) + m(a3_2, a7_38) + m(a4_2, a6_19) + m(a.v[5], a5_38);
+        const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a1_2, a9_38) + m(a2_2, a8_19) + m(a3_2, a7_38) + m(a4_2, a6_19) +
+                                m(a.v[5], a5_38);
         const std::int64_t c1 = m(a0_2, a.v[1]) + m(a2_2, a9_19) + m(a3_2, a8_19) + m(a4_2, a7_19) + m(a5_2, a6_19);
-        const std::int64_t c2 = m(a0_2, a.v[2]) + m(a1_2, a.v[1]) + m(a3_2, a9_38) + m(a4_2, a8_19) + m(a5_2, a7_38) + m(a.v[6], a6_19);
+        const std::int64_t c2 = m(a0_2, a.v[2]) + m(a1_2, a.v[1]) + m(a3_2, a9_38) + m(a4_2, a8_19) + m(a5_2, a7_38) +
+                                m(a.v[6], a6_19);
         const std::int64_t c3 = m(a0_2, a.v[3]) + m(a1_2, a.v[2]) + m(a4_2, a9_19) + m(a5_2, a8_19) + m(a6_2, a7_19);
-        const std::int64_t c4 = m(a0_2, a.v[4]) + m(a1_2, a3_2) + m(a.v[2], a.v[2]) + m(a5_2, a9_38) + m(a6_2, a8_19) + m(a.v[7], a7_38);
+        const std::int64_t c4 = m(a0_2, a.v[4]) + m(a1_2, a3_2) + m(a.v[2], a.v[2]) + m(a5_2, a9_38) + m(a6_2, a8_19) +
+                                m(a.v[7], a7_38);
         const std::int64_t c5 = m(a0_2, a.v[5]) + m(a1_2, a.v[4]) + m(a2_2, a.v[3]) + m(a6_2, a9_19) + m(a7_2, a8_19);
-        const std::int64_t c6 = m(a0_2, a.v[6]) + m(a1_2, a5_2) + m(a2_2, a.v[4]) + m(a3_2, a.v[3]) + m(a7_2, a9_38) + m(a.v[8], a8_19);
+        const std::int64_t c6 = m(a0_2, a.v[6]) + m(a1_2, a5_2) + m(a2_2, a.v[4]) + m(a3_2, a.v[3]) + m(a7_2, a9_38) +
+                                m(a.v[8], a8_19);
         const std::int64_t c7 = m(a0_2, a.v[7]) + m(a1_2, a.v[6]) + m(a2_2, a.v[5]) + m(a3_2, a.v[4]) + m(a8_2, a9_19);
-        const std::int64_t c8 = m(a0_2, a.v[8]) + m(a1_2, a7_2) + m(a2_2, a.v[6]) + m(a3_2, a5_2) + m(a.v[4], a.v[4]) + m(a.v[9], a9_38);
+        const std::int64_t c8 = m(a0_2, a.v[8]) + m(a1_2, a7_2) + m(a2_2, a.v[6]) + m(a3_2, a5_2) + m(a.v[4], a.v[4]) +
+                                m(a.v[9], a9_38);
         const std::int64_t c9 = m(a0_2, a.v[9]) + m(a1_2, a.v[8]) + m(a2_2, a.v[7]) + m(a3_2, a.v[6]) + m(a4_2, a.v[5]);
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }

@@ -10,7 +10,8 @@
 #include "verify/ed25519/field/backend.hpp"
 
 #if defined(UPVERIFY_FIELD_RADIX51) + defined(UPVERIFY_FIELD_RADIX25) != 1
-#error "exactly one of UPVERIFY_FIELD_RADIX51 and UPVERIFY_FIELD_RADIX25 must be defined (CMake sets it from UPVERIFY_FIELD)"
+// CMake sets one of them from UPVERIFY_FIELD.
+#error "exactly one of UPVERIFY_FIELD_RADIX51 and UPVERIFY_FIELD_RADIX25 must be defined"
 #endif
 
 #if defined(UPVERIFY_FIELD_RADIX51)
