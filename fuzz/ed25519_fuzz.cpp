@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: ISC
 // check_ed25519 against the big-integer reference of its seven acceptance
 // rules (reference/ed25519_reference.*): any input on which the two verdicts
-// differ is a crash.
+// differ is a crash. The same rules over every field backend the compiler
+// can build (radix51 where it has unsigned __int128, radix25 always), not
+// only the one the library was configured with, are held to the reference
+// on each input too.
 //
 // Byte 0 chooses how the rest is read:
 // - even: raw; key (32 bytes), signature (64), then the message;
@@ -25,6 +28,11 @@
 #include "fuzz_check.hpp"
 #include "reference/ed25519_reference.hpp"
 #include "upverify/upverify.hpp"
+#include "verify/ed25519/field/radix25.hpp"
+#if defined(__SIZEOF_INT128__)
+#include "verify/ed25519/field/radix51.hpp"
+#endif
+#include "verify/ed25519/verifier.hpp"
 
 namespace {
 
@@ -169,6 +177,25 @@ Input raw(Reader& in) {
     return out;
 }
 
+// The verdict of the rules over field backend F, as check_ed25519 gives it.
+template <upverify::ed25519::field::FieldBackend F>
+bool check_with(const Input& input) {
+    const auto state = upverify::ed25519::KeyState<F>::for_key(input.key);
+    return state && state->verify(input.message, input.signature);
+}
+
+struct Backend {
+    const char* name;
+    bool (*check)(const Input&);
+};
+
+const Backend kBackends[] = {
+#if defined(__SIZEOF_INT128__)
+    {"radix51", check_with<upverify::ed25519::field::Radix51>},
+#endif
+    {"radix25", check_with<upverify::ed25519::field::Radix25>},
+};
+
 void print_hex(const char* name, std::span<const std::uint8_t> bytes) {
     std::fprintf(stderr, "%s ", name);
     for (const std::uint8_t b : bytes) std::fprintf(stderr, "%02x", b);
@@ -193,13 +220,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool verdict = upverify::check_ed25519(input.key, input.message, input.signature);
     const bool expected = upverify::fuzz::ref_check_ed25519(input.key, input.message, input.signature);
-    if (verdict != expected) {
-        std::fprintf(stderr, "check_ed25519 says %s, the reference %s\n", verdict ? "valid" : "invalid",
+    auto fail = [&](const char* who, bool says) {
+        std::fprintf(stderr, "check_ed25519 says %s (%s), the reference %s\n", says ? "valid" : "invalid", who,
                      expected ? "valid" : "invalid");
         print_hex("key", input.key);
         print_hex("signature", input.signature);
         print_hex("message", input.message);
         std::abort();
+    };
+    if (verdict != expected) fail("the library's field backend", verdict);
+    for (const Backend& backend : kBackends) {
+        const bool says = backend.check(input);
+        if (says != expected) fail(backend.name, says);
     }
     ++(verdict ? tally.accepted : tally.refused);
     return 0;

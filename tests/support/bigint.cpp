@@ -8,7 +8,6 @@ namespace upverify::test {
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
 using Limbs = std::vector<std::uint32_t>;
 
 // Compares two limb vectors without leading zero limbs.
@@ -216,9 +215,21 @@ std::pair<BigInt, BigInt> BigInt::divmod(const BigInt& a, const BigInt& b) {
     // subtracted while rest >= b: the result is exact whatever the estimate.
     const Limbs& d = b.limbs_;
     const std::size_t n = d.size();
-    // The top two limbs of b plus one (or all of b when it has one limb): b
-    // is below top * 2^(32(n-2)), which makes the estimate an underestimate.
-    const u128 top = n == 1 ? u128{d[0]} : (u128{d[n - 1]} << 32 | d[n - 2]) + 1;
+    // 64 bits of x from bit `from` up.
+    auto bits_at = [](const Limbs& x, std::size_t from) {
+        auto limb = [&](std::size_t i) -> std::uint64_t { return i < x.size() ? x[i] : 0; };
+        const std::size_t at = from / 32, r = from % 32;
+        const std::uint64_t low = limb(at) | limb(at + 1) << 32;
+        return r == 0 ? low : low >> r | limb(at + 2) << (64 - r);
+    };
+    // With L the bit length of b, a b of more than 32 bits is below
+    // (top + 1) * 2^(L-32) for top its leading 32 bits (at least 2^31), and
+    // rest < b * 2^32 has at most 64 bits from bit L - 32 up: their quotient by
+    // top + 1 underestimates the digit by at most a few. A b of one limb
+    // divides rest (< 2^64) exactly.
+    const std::size_t length = b.bit_length();
+    const std::size_t shift = length > 32 ? length - 32 : 0;
+    const std::uint64_t top = length > 32 ? bits_at(d, shift) + 1 : d[0];
     BigInt quotient;
     quotient.limbs_.assign(a.limbs_.size(), 0);
     Limbs rest;
@@ -227,11 +238,7 @@ std::pair<BigInt, BigInt> BigInt::divmod(const BigInt& a, const BigInt& b) {
         rest.insert(rest.begin(), a.limbs_[i]);
         trim_limbs(rest);
         if (rest.size() < n) continue;  // rest < b: the digit is 0
-        // The limbs of rest from position n - 2 up (n - 1 up for one-limb b), at most 96 bits.
-        const std::size_t low = n == 1 ? 0 : n - 2;
-        u128 head = 0;
-        for (std::size_t k = rest.size(); k-- > low;) head = head << 32 | rest[k];
-        std::uint64_t digit = static_cast<std::uint64_t>(std::min<u128>(head / top, 0xFFFFFFFFu));
+        std::uint64_t digit = std::min<std::uint64_t>(bits_at(rest, shift) / top, 0xFFFFFFFFu);
         multiply_subtract_in_place(rest, d, digit);
         trim_limbs(rest);
         while (compare(rest, d) >= 0) {

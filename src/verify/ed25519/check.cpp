@@ -13,7 +13,7 @@ namespace upverify {
 
 namespace ed25519 {
 
-namespace {
+namespace rules {
 
 bool is_neutral_encoding(std::span<const std::uint8_t, 32> key) noexcept {
     return key[0] == 0x01 && std::all_of(key.begin() + 1, key.begin() + 31, [](std::uint8_t b) { return b == 0; }) &&
@@ -23,13 +23,6 @@ bool is_neutral_encoding(std::span<const std::uint8_t, 32> key) noexcept {
 bool is_all_zero(std::span<const std::uint8_t, 32> key) noexcept {
     return std::all_of(key.begin(), key.end(), [](std::uint8_t b) { return b == 0; });
 }
-
-// Decoding the key and encoding the result: an exponentiation each.
-UPVERIFY_STEP std::optional<ExtendedPoint> decode_key(const std::array<std::uint8_t, 32>& key) noexcept {
-    return decode_point(key);
-}
-
-UPVERIFY_STEP std::array<std::uint8_t, 32> encode(const ProjectivePoint& p) noexcept { return encode_point(p); }
 
 Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint8_t, 32>& key,
                  std::span<const std::uint8_t> message) noexcept {
@@ -43,29 +36,20 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
     return scalar_reduce_wide(std::span<const std::uint8_t, 64>(digest, 64));
 }
 
-}  // namespace
+}  // namespace rules
 
 std::optional<Verifier> Verifier::for_key(std::span<const std::uint8_t, 32> key) noexcept {
-    if (is_neutral_encoding(key)) return std::nullopt;  // rule 2
-    Verifier v;
-    std::copy(key.begin(), key.end(), v.key_.begin());
-    const auto a = decode_key(v.key_);
-    if (!a) return std::nullopt;                          // rule 3
-    if (is_all_zero(key)) return std::nullopt;            // rule 4
-    v.minus_a_ = odd_multiples(negate(*a));
-    return v;
+    // The one backend of this build (field/selected.hpp). A build with
+    // several would choose here, once, by what the processor has.
+    using F = field::SelectedField;
+    std::optional<KeyState<F>> state = KeyState<F>::for_key(key);
+    if (!state) return std::nullopt;
+    return Verifier(State(std::in_place_type<KeyState<F>>, *state));
 }
 
-bool Verifier::verify(std::span<const std::uint8_t> message, std::span<const std::uint8_t, 64> signature) const noexcept {
-    const auto r = signature.first<32>();
-    const auto s_bytes = signature.last<32>();
-    if (!scalar_is_below_order(s_bytes)) return false;  // rule 1
-
-    const Scalar k = challenge(r, key_, message);       // rule 5
-    Scalar s;
-    std::copy(s_bytes.begin(), s_bytes.end(), s.begin());
-    const auto check = encode(double_scalar_mult_vartime(k, minus_a_, s));  // rule 6
-    return std::equal(check.begin(), check.end(), r.begin());              // rule 7
+bool Verifier::verify(std::span<const std::uint8_t> message,
+                      std::span<const std::uint8_t, 64> signature) const noexcept {
+    return std::visit([&](const auto& state) { return state.verify(message, signature); }, state_);
 }
 
 }  // namespace ed25519

@@ -5,94 +5,101 @@ namespace upverify::ed25519 {
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;  // the 128-bit products of 64-bit limbs
-using Limbs5 = std::array<std::uint64_t, 5>;
+// Numbers in 32-bit limbs, least significant first, with 64-bit products:
+// the same code on every target. One reduction per verification, so wider
+// limbs would save nothing measurable.
+using Limbs9 = std::array<std::uint32_t, 9>;  // 288 bits: L, mu and the remainders
 
-// L in 64-bit limbs, least significant first.
-constexpr Limbs5 kL = {0x5812631a5cf5d3edu, 0x14def9dea2f79cd6u, 0, 0x1000000000000000u, 0};
+// L in 32-bit limbs.
+constexpr Limbs9 kL = {0x5cf5d3edu, 0x5812631au, 0xa2f79cd6u, 0x14def9deu, 0, 0, 0, 0x10000000u, 0};
 
-constexpr bool at_least(const Limbs5& a, const Limbs5& b) {
-    for (int i = 4; i >= 0; --i) {
-        if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)]) {
-            return a[static_cast<std::size_t>(i)] > b[static_cast<std::size_t>(i)];
-        }
+constexpr bool at_least(const Limbs9& a, const Limbs9& b) {
+    for (std::size_t i = 9; i-- > 0;) {
+        if (a[i] != b[i]) return a[i] > b[i];
     }
     return true;
 }
 
-// a - b modulo 2^320.
-constexpr Limbs5 minus(const Limbs5& a, const Limbs5& b) {
-    Limbs5 r{};
-    std::uint64_t borrow = 0;
-    for (std::size_t i = 0; i < 5; ++i) {
-        const u128 d = static_cast<u128>(a[i]) - b[i] - borrow;
-        r[i] = static_cast<std::uint64_t>(d);
-        borrow = static_cast<std::uint64_t>(d >> 64) & 1;
+// a - b modulo 2^288.
+constexpr Limbs9 minus(const Limbs9& a, const Limbs9& b) {
+    Limbs9 r{};
+    std::uint32_t borrow = 0;
+    for (std::size_t i = 0; i < 9; ++i) {
+        const std::uint64_t d = std::uint64_t{a[i]} - b[i] - borrow;
+        r[i] = static_cast<std::uint32_t>(d);
+        borrow = static_cast<std::uint32_t>(d >> 63);
     }
     return r;
 }
 
 // mu = floor(2^512 / L), a 260-bit number, by long division one bit at a time.
-constexpr Limbs5 kMu = [] {
-    Limbs5 quotient{}, rest{};
+constexpr Limbs9 kMu = [] {
+    Limbs9 quotient{}, rest{};
     for (int bit = 512; bit >= 0; --bit) {
-        // rest = 2 * rest + (bit 512 of the dividend); rest < L keeps it in 5 limbs.
-        for (std::size_t i = 4; i > 0; --i) rest[i] = rest[i] << 1 | rest[i - 1] >> 63;
+        // rest = 2 * rest + (bit 512 of the dividend); rest < L keeps it in 9 limbs.
+        for (std::size_t i = 8; i > 0; --i) rest[i] = rest[i] << 1 | rest[i - 1] >> 31;
         rest[0] = rest[0] << 1 | (bit == 512 ? 1 : 0);
         if (at_least(rest, kL)) {
             rest = minus(rest, kL);
-            quotient[static_cast<std::size_t>(bit / 64)] |= std::uint64_t{1} << (bit % 64);
+            quotient[static_cast<std::size_t>(bit / 32)] |= std::uint32_t{1} << (bit % 32);
         }
     }
     return quotient;
 }();
 
+std::uint32_t load32(const std::uint8_t* p) noexcept {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
 std::uint64_t load64(const std::uint8_t* p) noexcept {
-    std::uint64_t x = 0;
-    for (int i = 7; i >= 0; --i) x = x << 8 | p[i];
-    return x;
+    return std::uint64_t{load32(p)} | std::uint64_t{load32(p + 4)} << 32;
 }
 
 }  // namespace
 
 bool scalar_is_below_order(std::span<const std::uint8_t, 32> s) noexcept {
-    const Limbs5 value = {load64(&s[0]), load64(&s[8]), load64(&s[16]), load64(&s[24]), 0};
+    Limbs9 value{};
+    for (std::size_t i = 0; i < 8; ++i) value[i] = load32(&s[4 * i]);
     return !at_least(value, kL);
 }
 
 Scalar scalar_reduce_wide(std::span<const std::uint8_t, 64> wide) noexcept {
-    std::uint64_t x[8];
-    for (std::size_t i = 0; i < 8; ++i) x[i] = load64(&wide[8 * i]);
+    std::uint32_t x[16];
+    for (std::size_t i = 0; i < 16; ++i) x[i] = load32(&wide[4 * i]);
 
-    // Barrett with base b = 2^64 and k = 4 (L < b^4, x < b^8):
-    // q3 = floor(floor(x / b^3) * mu / b^5) is at most 2 below floor(x / L).
-    std::uint64_t q2[10] = {};
-    for (std::size_t i = 0; i < 5; ++i) {
-        std::uint64_t carry = 0;
-        for (std::size_t j = 0; j < 5; ++j) {
-            const u128 t = static_cast<u128>(x[3 + i]) * kMu[j] + q2[i + j] + carry;
-            q2[i + j] = static_cast<std::uint64_t>(t);
-            carry = static_cast<std::uint64_t>(t >> 64);
+    // Barrett with base b = 2^32 and k = 8 (b^7 <= L < b^8, x < b^16):
+    // q3 = floor(floor(x / b^7) * mu / b^9) is at most 2 below floor(x / L).
+    // floor(x / b^7) has 9 limbs, mu 9; their product 18.
+    std::uint32_t q2[18] = {};
+    for (std::size_t i = 0; i < 9; ++i) {
+        std::uint32_t carry = 0;
+        for (std::size_t j = 0; j < 9; ++j) {
+            const std::uint64_t t = std::uint64_t{x[7 + i]} * kMu[j] + q2[i + j] + carry;
+            q2[i + j] = static_cast<std::uint32_t>(t);
+            carry = static_cast<std::uint32_t>(t >> 32);
         }
-        q2[i + 5] = carry;
+        q2[i + 9] = carry;
     }
-    const Limbs5 q3 = {q2[5], q2[6], q2[7], q2[8], q2[9]};
+    Limbs9 q3{};
+    for (std::size_t i = 0; i < 9; ++i) q3[i] = q2[9 + i];
 
-    // r = x - q3 * L, computed modulo b^5, where it is exact since r < 3L.
-    Limbs5 product{};
-    for (std::size_t i = 0; i < 5; ++i) {
-        std::uint64_t carry = 0;
-        for (std::size_t j = 0; i + j < 5; ++j) {
-            const u128 t = static_cast<u128>(q3[i]) * kL[j] + product[i + j] + carry;
-            product[i + j] = static_cast<std::uint64_t>(t);
-            carry = static_cast<std::uint64_t>(t >> 64);
+    // r = x - q3 * L, computed modulo b^9, where it is exact since r < 3L.
+    Limbs9 product{};
+    for (std::size_t i = 0; i < 9; ++i) {
+        std::uint32_t carry = 0;
+        for (std::size_t j = 0; i + j < 9; ++j) {
+            const std::uint64_t t = std::uint64_t{q3[i]} * kL[j] + product[i + j] + carry;
+            product[i + j] = static_cast<std::uint32_t>(t);
+            carry = static_cast<std::uint32_t>(t >> 32);
         }
     }
-    Limbs5 r = minus({x[0], x[1], x[2], x[3], x[4]}, product);
+    Limbs9 low{};
+    for (std::size_t i = 0; i < 9; ++i) low[i] = x[i];
+    Limbs9 r = minus(low, product);
     while (at_least(r, kL)) r = minus(r, kL);
 
     Scalar out{};
-    for (std::size_t i = 0; i < 32; ++i) out[i] = static_cast<std::uint8_t>(r[i / 8] >> (8 * (i % 8)));
+    for (std::size_t i = 0; i < 32; ++i) out[i] = static_cast<std::uint8_t>(r[i / 4] >> (8 * (i % 4)));
     return out;
 }
 

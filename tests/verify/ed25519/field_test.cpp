@@ -1,147 +1,50 @@
 // SPDX-License-Identifier: ISC
-// The arithmetic modulo p = 2^255 - 19, against the big-integer reference; and
-// the reference itself, checked against native 128-bit arithmetic and against
-// its own division identity.
+// The arithmetic modulo p = 2^255 - 19 of every field backend compiled here,
+// against the big-integer reference, each at the limb bounds it states; and
+// the reference itself, checked against native arithmetic and against its
+// own division identity. The tests build every backend the compiler can
+// (radix51 needs unsigned __int128), whichever one the library runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/bigint.hpp"
 #include "support/ed25519.hpp"
-#include "verify/ed25519/field.hpp"
-#include "verify/ed25519/invert.hpp"
+#include "support/field.hpp"
+#include "verify/ed25519/field/radix25.hpp"
+#if defined(__SIZEOF_INT128__)
+#include "verify/ed25519/field/radix51.hpp"
+#endif
 
 namespace upverify {
 namespace {
 
-using ed25519::Fe;
 using test::BigInt;
 using Rng = std::mt19937_64;
 using Bytes32 = std::array<std::uint8_t, 32>;
-__extension__ typedef unsigned __int128 u128;
-
-constexpr std::uint64_t kTwo51 = std::uint64_t{1} << 51;
-constexpr std::uint64_t kTwo52 = std::uint64_t{1} << 52;
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;
+using Narrow = std::uint64_t;
+#else
+using Wide = std::uint64_t;
+using Narrow = std::uint32_t;
+#endif
 
 const BigInt kP = test::field_prime();
 
-BigInt value_of(const Fe& a) { return BigInt::from_limbs(a.v, 51); }
-BigInt mod_p(const Fe& a) { return value_of(a) % kP; }
-
-// The element whose limbs 0..3 are the 51-bit groups of x and limb 4 the rest.
-Fe fe_of(const BigInt& x) {
-    Fe a{};
-    for (std::size_t i = 0; i < 4; ++i) a.v[i] = (x >> (51 * i)).low_u64() & ed25519::kLow51;
-    if ((x >> 204).bit_length() > 64) throw std::out_of_range("fe_of: value too large");
-    a.v[4] = (x >> 204).low_u64();
-    return a;
-}
-
-std::string show(const Fe& a) {
-    std::ostringstream out;
-    out << std::hex << "{" << a.v[0] << ", " << a.v[1] << ", " << a.v[2] << ", " << a.v[3] << ", " << a.v[4] << "}";
-    return out.str();
-}
-
-// A 64-bit value of a random magnitude.
-std::uint64_t random_magnitude(Rng& rng) {
-    const std::uint64_t x = rng();
-    return x >> (rng() % 64);
-}
-
-BigInt big(u128 x) { return (BigInt(static_cast<std::uint64_t>(x >> 64)) << 64) + static_cast<std::uint64_t>(x); }
-
-// A limb below 2^bits, often at an extreme: zero, all ones, or either side of
-// 2^51 where carries start; otherwise uniform, sometimes at a random magnitude.
-std::uint64_t random_limb(Rng& rng, int bits) {
-    const std::uint64_t max = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-    switch (rng() % 8) {
-        case 0: return max;
-        case 1: return 0;
-        case 2: return std::min(max, kTwo51 - 1);
-        case 3: return std::min(max, kTwo51);
-        case 4: {
-            const std::uint64_t x = rng() & max;
-            return x >> (rng() % static_cast<std::uint64_t>(bits));
-        }
-        default: return rng() & max;
-    }
-}
-
-Fe random_fe(Rng& rng, int bits) {
-    Fe a;
-    for (std::uint64_t& limb : a.v) limb = random_limb(rng, bits);
-    return a;
-}
-
-// The same value with part of each limb moved into the limb below it, so the
-// low limbs exceed 2^51 (all stay below 2^54).
-Fe spread(Fe a, Rng& rng) {
-    for (std::size_t i = 4; i >= 1; --i) {
-        const std::uint64_t t = std::min<std::uint64_t>(a.v[i], rng() % 8);
-        a.v[i] -= t;
-        a.v[i - 1] += t << 51;
-    }
-    return a;
-}
-
-// An input valid for mul, square, sub and negate (limbs < 2^54), drawn from a
-// mix of magnitudes, with values near 0 and near p given redundant limbs.
-Fe random_input(Rng& rng) {
-    switch (rng() % 6) {
-        case 0: return random_fe(rng, 51);
-        case 1: return random_fe(rng, 52);
-        case 2: return random_fe(rng, 53);
-        case 3: return random_fe(rng, 54);
-        case 4: return spread(fe_of(kP - (rng() % 64)), rng);
-        default: return spread(fe_of(BigInt(rng() % 64)), rng);
-    }
-}
-
-// Elements at the edges, all with limbs < 2^54.
-std::vector<Fe> edge_elements() {
-    const std::uint64_t m51 = kTwo51 - 1, m52 = kTwo52 - 1, m53 = (kTwo52 << 1) - 1, m54 = (kTwo52 << 2) - 1;
-    std::vector<Fe> edges;
-    for (const BigInt& x : {BigInt(0), BigInt(1), BigInt(2), BigInt(19), BigInt(121665), BigInt(m51), BigInt(kTwo51),
-                            (kP - 1) / 2, (kP + 1) / 2, BigInt::power_of_two(254), kP - 2, kP - 1, kP, kP + 1,
-                            kP + 18, kP * 2 - 1, kP * 2, kP * 2 + 1}) {
-        edges.push_back(fe_of(x));
-    }
-    const Fe raw[] = {
-        {{m52, m52, m52, m52, m52}},
-        {{m53, m53, m53, m53, m53}},
-        {{m54, m54, m54, m54, m54}},
-        {{m54, 0, 0, 0, 0}},
-        {{0, 0, 0, 0, m54}},
-        {{0, m54, 0, m54, 0}},
-        {{m54, m51, m54, m51, m54}},
-        // 8p, the largest multiple of p whose standard limbs stay below 2^54.
-        {{(kTwo52 << 2) - 152, (kTwo52 << 2) - 8, (kTwo52 << 2) - 8, (kTwo52 << 2) - 8, (kTwo52 << 2) - 8}},
-        // What fe_carry leaves when limb 1 reaches exactly 2^51.
-        {{m51, kTwo51, m51, m51, m51}},
-    };
-    edges.insert(edges.end(), std::begin(raw), std::end(raw));
-    return edges;
-}
-
-// Whether every limb is below 2^51, limb 1 below 2^52: the output of mul and square.
-bool is_product_form(const Fe& a) {
-    return a.v[0] < kTwo51 && a.v[1] < kTwo52 && a.v[2] < kTwo51 && a.v[3] < kTwo51 && a.v[4] < kTwo51;
-}
-
-bool is_reduced(const Fe& a) {
-    for (const std::uint64_t limb : a.v) {
-        if (limb >= kTwo52) return false;
-    }
-    return true;
-}
-
 constexpr int kRandomCases = 3000;
+
+// A value of a random magnitude.
+template <typename T>
+T random_magnitude(Rng& rng) {
+    const T x = static_cast<T>(rng());
+    return static_cast<T>(x >> (rng() % (8 * sizeof(T))));
+}
 
 // ---- The reference -------------------------------------------------------------
 
@@ -160,17 +63,25 @@ TEST(BigIntReference, ParsesDecimalAndHexadecimal) {
     }
 }
 
+// Against the widest native integers: 128 bits where the compiler has them,
+// else 64, with operands of half that width.
 TEST(BigIntReference, AgreesWithNativeArithmeticOnSmallValues) {
+    constexpr unsigned kHalf = 4 * sizeof(Wide);  // bits
+    constexpr std::size_t kBytes = sizeof(Wide);
+    const auto big = [](Wide x) {
+        return (BigInt(static_cast<std::uint64_t>(x >> (kHalf - 1) >> 1)) << kHalf) +
+               static_cast<std::uint64_t>(x & ((Wide{1} << (kHalf - 1) << 1) - 1));
+    };
     Rng rng(0x5eed0001);
     for (int i = 0; i < kRandomCases; ++i) {
-        const std::uint64_t a = random_magnitude(rng), b = random_magnitude(rng);
-        const std::uint64_t x_high = rng(), x_low = rng();
-        const u128 x = static_cast<u128>(x_high) << 64 | x_low;
-        const std::uint64_t y = std::max<std::uint64_t>(random_magnitude(rng), 1);
-        const std::size_t k = rng() % 64;
+        const Narrow a = random_magnitude<Narrow>(rng), b = random_magnitude<Narrow>(rng);
+        const Narrow x_high = static_cast<Narrow>(rng()), x_low = static_cast<Narrow>(rng());
+        const Wide x = static_cast<Wide>(x_high) << (kHalf - 1) << 1 | x_low;
+        const Narrow y = std::max<Narrow>(random_magnitude<Narrow>(rng), 1);
+        const std::size_t k = static_cast<std::size_t>(rng() % kHalf);
         const BigInt ba(a), bb(b), bx = big(x);
-        EXPECT_EQ(ba + bb, big(u128{a} + b)) << a << " + " << b;
-        EXPECT_EQ(ba * bb, big(u128{a} * b)) << a << " * " << b;
+        EXPECT_EQ(ba + bb, big(Wide{a} + b)) << a << " + " << b;
+        EXPECT_EQ(ba * bb, big(Wide{a} * b)) << a << " * " << b;
         if (a >= b) {
             EXPECT_EQ(ba - bb, BigInt(a - b)) << a << " - " << b;
         }
@@ -178,13 +89,13 @@ TEST(BigIntReference, AgreesWithNativeArithmeticOnSmallValues) {
         EXPECT_EQ(bx / y, big(x / y)) << bx << " / " << y;
         EXPECT_EQ(bx % y, big(x % y)) << bx << " % " << y;
         EXPECT_EQ(bx >> k, big(x >> k)) << bx << " >> " << k;
-        EXPECT_EQ(BigInt(a) << k, big(u128{a} << k)) << a << " << " << k;
+        EXPECT_EQ(BigInt(a) << k, big(Wide{a} << k)) << a << " << " << k;
         EXPECT_EQ(bx.low_u64(), static_cast<std::uint64_t>(x));
         EXPECT_EQ(ba.bit_length(), a == 0 ? 0u : 64u - static_cast<unsigned>(__builtin_clzll(a))) << a;
         EXPECT_EQ(ba.bit(k), ((a >> k) & 1) != 0) << a << " bit " << k;
-        const std::vector<std::uint8_t> bytes = bx.to_bytes_le(16);
+        const std::vector<std::uint8_t> bytes = bx.to_bytes_le(kBytes);
         EXPECT_EQ(BigInt::from_bytes_le(bytes), bx);
-        for (std::size_t j = 0; j < 16; ++j) EXPECT_EQ(bytes[j], static_cast<std::uint8_t>(x >> (8 * j))) << bx;
+        for (std::size_t j = 0; j < kBytes; ++j) EXPECT_EQ(bytes[j], static_cast<std::uint8_t>(x >> (8 * j))) << bx;
     }
 }
 
@@ -193,7 +104,7 @@ TEST(BigIntReference, DivisionSatisfiesItsIdentityOnLargeValues) {
     // Random limbs, with whole limbs of ones now and then: divisors whose top
     // limbs are all ones are where a quotient-digit estimate is least exact.
     auto random_big = [&](std::size_t max_bits) {
-        const std::size_t bits = 1 + rng() % max_bits;
+        const std::size_t bits = static_cast<std::size_t>(1 + rng() % max_bits);
         BigInt x;
         for (std::size_t i = 0; i < bits; i += 32) {
             const std::uint64_t limb = rng() % 4 == 0 ? 0xFFFFFFFFu : rng() % 4 == 0 ? 0 : rng() & 0xFFFFFFFFu;
@@ -234,138 +145,317 @@ TEST(BigIntReference, PowersAndInversesModAPrime) {
     EXPECT_EQ(test::sub_mod(3, 5, kP), kP - 2);
 }
 
+// ---- Every backend, at the bounds it states ----------------------------------
+
+template <typename F>
+class Field : public ::testing::Test {
+protected:
+    using Fe = typename F::Fe;
+    using Limb = test::Limb<F>;
+    using Bound = std::array<std::uint64_t, F::kLimbs>;
+    static constexpr std::size_t kLimbs = F::kLimbs;
+    static constexpr bool kSigned = std::is_signed_v<Limb>;
+
+    static BigInt mod_p(const Fe& a) { return test::residue<F>(a); }
+    static std::string show(const Fe& a) { return test::show<F>(a); }
+    static Fe of(const BigInt& x) { return test::element_of<F>(x); }
+    static bool within(const Fe& a, const Bound& bound) { return test::within<F>(a, bound); }
+    static std::uint64_t nominal_max(std::size_t i) { return (std::uint64_t{1} << test::limb_width<F>(i)) - 1; }
+
+    // A limb within `bound` in size, often at an extreme: the bound, zero, or
+    // either side of the limb's nominal width where carries start; otherwise
+    // uniform, sometimes at a random magnitude; of either sign where limbs
+    // have one.
+    static Limb random_limb(Rng& rng, std::uint64_t bound, std::size_t i) {
+        std::uint64_t x;
+        switch (rng() % 8) {
+            case 0: x = bound; break;
+            case 1: x = 0; break;
+            case 2: x = std::min(bound, nominal_max(i)); break;
+            case 3: x = std::min(bound, nominal_max(i) + 1); break;
+            case 4: x = (rng() % (bound + 1)) >> (rng() % 64); break;
+            default: x = rng() % (bound + 1); break;
+        }
+        const Limb limb = static_cast<Limb>(x);
+        return kSigned && rng() % 2 ? static_cast<Limb>(-limb) : limb;
+    }
+
+    static Fe random_within(Rng& rng, const Bound& bound) {
+        Fe a;
+        for (std::size_t i = 0; i < kLimbs; ++i) a.v[i] = random_limb(rng, bound[i], i);
+        return a;
+    }
+
+    // A reduced element: limbs drawn at the bound, or a product as the
+    // operations leave it.
+    static Fe random_reduced(Rng& rng) {
+        if (rng() % 2) return random_within(rng, F::kReduced);
+        return F::mul(random_within(rng, F::kMulLeft), random_within(rng, F::kMulRight));
+    }
+
+    // Elements at the edges whose limbs are within `bound`: values around 0,
+    // p, 2p and the powers of two at the limb positions, each in its nominal
+    // limbs where they fit; then limb patterns at the bound itself, and the
+    // largest multiple of p that p's nominal limbs times k keep within it.
+    static std::vector<Fe> edges(const Bound& bound) {
+        std::vector<BigInt> values = {0,       1,           2,           19,     121665, (kP - 1) / 2, (kP + 1) / 2,
+                                      BigInt::power_of_two(254), kP - 2, kP - 1, kP,     kP + 1,       kP + 18,
+                                      kP * 2 - 1, kP * 2,   kP * 2 + 1, BigInt::power_of_two(256) - 1};
+        for (std::size_t i = 1; i < kLimbs; ++i) {
+            values.push_back(BigInt::power_of_two(F::kPosition[i]) - 1);
+            values.push_back(BigInt::power_of_two(F::kPosition[i]));
+        }
+        std::vector<Fe> out;
+        for (const BigInt& x : values) {
+            try {
+                const Fe a = of(x);
+                if (within(a, bound)) out.push_back(a);
+            } catch (const std::out_of_range&) {
+                // Not representable in this backend's limbs.
+            }
+        }
+        auto pattern = [&](auto limb_of) {
+            Fe a;
+            for (std::size_t i = 0; i < kLimbs; ++i) a.v[i] = limb_of(i);
+            out.push_back(a);
+        };
+        auto at = [&](std::size_t i) { return static_cast<Limb>(bound[i]); };
+        auto minus = [&](std::size_t i) { return static_cast<Limb>(kSigned ? -at(i) : 0); };
+        pattern(at);
+        pattern([&](std::size_t i) { return i == 0 ? at(i) : Limb{0}; });
+        pattern([&](std::size_t i) { return i + 1 == kLimbs ? at(i) : Limb{0}; });
+        pattern([&](std::size_t i) { return i % 2 == 0 ? at(i) : Limb{0}; });
+        pattern(
+            [&](std::size_t i) { return i % 2 == 1 ? at(i) : static_cast<Limb>(std::min(bound[i], nominal_max(i))); });
+        if constexpr (kSigned) {
+            pattern(minus);
+            pattern([&](std::size_t i) { return i % 2 == 0 ? at(i) : minus(i); });
+            pattern([&](std::size_t i) { return i == 0 ? minus(i) : at(i); });
+        }
+        // k p: p's nominal limbs are all ones but for limb 0, 2^width - 19.
+        std::uint64_t k = ~std::uint64_t{0};
+        for (std::size_t i = 0; i < kLimbs; ++i) k = std::min(k, bound[i] / nominal_max(i));
+        pattern([&](std::size_t i) { return static_cast<Limb>(k * (i == 0 ? nominal_max(0) - 18 : nominal_max(i))); });
+        return out;
+    }
+
+    void expect_reduced(const Fe& r, const std::string& what) {
+        EXPECT_TRUE(within(r, F::kReduced)) << what << " = " << show(r);
+    }
+};
+
+struct BackendName {
+    template <typename F>
+    static std::string GetName(int) {
+        if (std::is_same_v<F, ed25519::field::Radix25>) return "Radix25";
+        return "Radix51";
+    }
+};
+
+#if defined(__SIZEOF_INT128__)
+using Backends = ::testing::Types<ed25519::field::Radix51, ed25519::field::Radix25>;
+#else
+using Backends = ::testing::Types<ed25519::field::Radix25>;
+#endif
+TYPED_TEST_SUITE(Field, Backends, BackendName);
+
 // ---- Multiplication and squaring -------------------------------------------------
 
-TEST(FieldMul, IsTheProductModP) {
-    const std::vector<Fe> edges = edge_elements();
-    auto check = [](const Fe& a, const Fe& b) {
-        const Fe r = ed25519::fe_mul(a, b);
-        EXPECT_EQ(mod_p(r), value_of(a) * value_of(b) % kP) << show(a) << " * " << show(b);
-        EXPECT_TRUE(is_product_form(r)) << show(a) << " * " << show(b) << " = " << show(r);
+TYPED_TEST(Field, MulIsTheProductModPAndReduced) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a, const typename F::Fe& b) {
+        const typename F::Fe r = F::mul(a, b);
+        EXPECT_EQ(this->mod_p(r), this->mod_p(a) * this->mod_p(b) % kP) << this->show(a) << " * " << this->show(b);
+        this->expect_reduced(r, this->show(a) + " * " + this->show(b));
     };
-    for (const Fe& a : edges) {
-        for (const Fe& b : edges) check(a, b);
+    const auto left = this->edges(F::kMulLeft), right = this->edges(F::kMulRight);
+    for (const auto& a : left) {
+        for (const auto& b : right) check(a, b);
     }
     Rng rng(0x5eed0101);
-    for (int i = 0; i < kRandomCases; ++i) check(random_input(rng), random_input(rng));
+    for (int i = 0; i < kRandomCases; ++i)
+        check(this->random_within(rng, F::kMulLeft), this->random_within(rng, F::kMulRight));
 }
 
-TEST(FieldSquare, IsTheSquareModP) {
-    auto check = [](const Fe& a) {
-        const Fe r = ed25519::fe_square(a);
-        EXPECT_EQ(mod_p(r), value_of(a) * value_of(a) % kP) << show(a);
-        EXPECT_TRUE(is_product_form(r)) << show(a) << " squared is " << show(r);
+TYPED_TEST(Field, SquareIsTheSquareModPAndReduced) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a) {
+        const typename F::Fe r = F::square(a);
+        EXPECT_EQ(this->mod_p(r), this->mod_p(a) * this->mod_p(a) % kP) << this->show(a);
+        this->expect_reduced(r, this->show(a) + " squared");
     };
-    for (const Fe& a : edge_elements()) check(a);
+    for (const auto& a : this->edges(F::kMulLeft)) check(a);
     Rng rng(0x5eed0102);
-    for (int i = 0; i < kRandomCases; ++i) check(random_input(rng));
+    for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulLeft));
 }
 
-TEST(FieldSquareTimes, RaisesToThePowerTwoToTheK) {
+TYPED_TEST(Field, SquareTimesRaisesToThePowerTwoToTheK) {
+    using F = TypeParam;
     Rng rng(0x5eed0103);
     for (const int k : {1, 2, 3, 5, 10, 51, 100}) {
         for (int i = 0; i < 20; ++i) {
-            const Fe a = random_input(rng);
-            BigInt expected = value_of(a) % kP;
+            const auto a = this->random_within(rng, F::kMulLeft);
+            BigInt expected = this->mod_p(a);
             for (int j = 0; j < k; ++j) expected = expected * expected % kP;
-            EXPECT_EQ(mod_p(ed25519::fe_square_times(a, k)), expected) << show(a) << " k = " << k;
+            EXPECT_EQ(this->mod_p(F::square_times(a, k)), expected) << this->show(a) << " k = " << k;
         }
+    }
+}
+
+// ---- The sums and differences the point code multiplies ------------------------------
+
+// Each form of add and sub_for_mul that the point code makes (backend.hpp),
+// from reduced elements: its value, its limbs within what mul takes on the
+// side the point code passes it, and its products with the others.
+TYPED_TEST(Field, TheSumsAndDifferencesOfThePointCodeAreProductInputs) {
+    using F = TypeParam;
+    using E = typename TestFixture::Fe;
+    struct Form {
+        E value;
+        BigInt expected;
+        bool left;  // also taken as mul's left operand
+        const char* what;
+    };
+    auto check = [this](const E& r1, const E& r2, const E& r3) {
+        const BigInt v1 = this->mod_p(r1), v2 = this->mod_p(r2), v3 = this->mod_p(r3);
+        const E two = F::add(r1, r2), three = F::add(F::add(r1, r2), r3);
+        const Form forms[] = {
+            {r1, v1, true, "r"},
+            {two, (v1 + v2) % kP, true, "add(r, r)"},
+            {three, (v1 + v2 + v3) % kP, true, "add(add(r, r), r)"},
+            {F::sub_for_mul(r1, r2), test::sub_mod(v1, v2, kP), true, "sub_for_mul(r, r)"},
+            {F::sub_for_mul(r3, two), test::sub_mod(v3, v1 + v2, kP), true, "sub_for_mul(r, add(r, r))"},
+            {F::sub_for_mul(two, r3), test::sub_mod(v1 + v2, v3, kP), true, "sub_for_mul(add(r, r), r)"},
+            {F::sub_for_mul(three, r1), test::sub_mod(v1 + v2 + v3, v1, kP), false,
+             "sub_for_mul(add(add(r, r), r), r)"},
+        };
+        const std::string inputs = this->show(r1) + ", " + this->show(r2) + ", " + this->show(r3);
+        for (const Form& a : forms) {
+            EXPECT_EQ(this->mod_p(a.value), a.expected) << a.what << " of " << inputs;
+            EXPECT_TRUE(this->within(a.value, F::kMulRight)) << a.what << " = " << this->show(a.value);
+            if (!a.left) continue;  // the point code multiplies it on the right only
+            EXPECT_TRUE(this->within(a.value, F::kMulLeft)) << a.what << " = " << this->show(a.value);
+            for (const Form& b : forms) {
+                const E product = F::mul(a.value, b.value);
+                EXPECT_EQ(this->mod_p(product), a.expected * b.expected % kP)
+                    << a.what << " * " << b.what << " of " << inputs;
+                this->expect_reduced(product, std::string(a.what) + " * " + b.what);
+            }
+        }
+        EXPECT_EQ(this->mod_p(F::square(two)), (v1 + v2) * (v1 + v2) % kP) << inputs;
+    };
+    const auto edges = this->edges(F::kReduced);
+    for (const auto& r : edges) check(r, r, r);
+    Rng rng(0x5eed0104);
+    for (int i = 0; i < kRandomCases / 3; ++i) {
+        const auto& e = edges[static_cast<std::size_t>(rng() % edges.size())];
+        check(rng() % 4 ? this->random_reduced(rng) : e, this->random_reduced(rng), this->random_reduced(rng));
     }
 }
 
 // ---- Addition, subtraction, negation, carrying -------------------------------------
 
-TEST(FieldAdd, IsTheExactSumOfTheValues) {
-    // No carrying and no reduction: the sum of two reduced elements is a valid
-    // product input only because the limbs are simply added.
+TYPED_TEST(Field, AddIsTheSumModP) {
+    using F = TypeParam;
     Rng rng(0x5eed0201);
     for (int i = 0; i < kRandomCases; ++i) {
-        const Fe a = random_fe(rng, 53), b = random_fe(rng, 53);
-        const Fe r = ed25519::fe_add(a, b);
-        EXPECT_EQ(value_of(r), value_of(a) + value_of(b)) << show(a) << " + " << show(b);
+        const auto a = this->random_reduced(rng), b = this->random_reduced(rng);
+        EXPECT_EQ(this->mod_p(F::add(a, b)), (this->mod_p(a) + this->mod_p(b)) % kP)
+            << this->show(a) << " + " << this->show(b);
     }
 }
 
-TEST(FieldSub, IsTheDifferenceModPAndReduced) {
-    const std::vector<Fe> edges = edge_elements();
-    auto check = [](const Fe& a, const Fe& b) {
-        const Fe r = ed25519::fe_sub(a, b);
-        EXPECT_EQ(mod_p(r), test::sub_mod(value_of(a), value_of(b), kP)) << show(a) << " - " << show(b);
-        EXPECT_TRUE(is_reduced(r)) << show(a) << " - " << show(b) << " = " << show(r);
+TYPED_TEST(Field, SubIsTheDifferenceModPAndReduced) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a, const typename F::Fe& b) {
+        const typename F::Fe r = F::sub(a, b);
+        EXPECT_EQ(this->mod_p(r), test::sub_mod(this->mod_p(a), this->mod_p(b), kP))
+            << this->show(a) << " - " << this->show(b);
+        this->expect_reduced(r, this->show(a) + " - " + this->show(b));
     };
-    for (const Fe& a : edges) {
-        for (const Fe& b : edges) check(a, b);
+    const auto edges = this->edges(F::kMulRight);
+    for (const auto& a : edges) {
+        for (const auto& b : edges) check(a, b);
     }
     Rng rng(0x5eed0202);
-    for (int i = 0; i < kRandomCases; ++i) check(random_input(rng), random_input(rng));
+    for (int i = 0; i < kRandomCases; ++i)
+        check(this->random_within(rng, F::kMulRight), this->random_within(rng, F::kMulRight));
 }
 
-TEST(FieldNegate, IsMinusTheValueModP) {
-    auto check = [](const Fe& a) {
-        const Fe r = ed25519::fe_negate(a);
-        EXPECT_EQ(mod_p(r), test::sub_mod(0, value_of(a), kP)) << show(a);
-        EXPECT_TRUE(is_reduced(r)) << show(a) << " negated is " << show(r);
+TYPED_TEST(Field, NegateIsMinusTheValueModPAndReduced) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a) {
+        const typename F::Fe r = F::negate(a);
+        EXPECT_EQ(this->mod_p(r), test::sub_mod(0, this->mod_p(a), kP)) << this->show(a);
+        this->expect_reduced(r, this->show(a) + " negated");
     };
-    for (const Fe& a : edge_elements()) check(a);
+    for (const auto& a : this->edges(F::kMulRight)) check(a);
     Rng rng(0x5eed0203);
-    for (int i = 0; i < kRandomCases; ++i) check(random_input(rng));
+    for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulRight));
 }
 
-TEST(FieldCarry, KeepsTheValueModPAndBringsLimbsBelow2To51) {
-    // Limbs up to 2^63, far wider than any caller passes; limb 1 may come out at 2^51.
-    auto check = [](const Fe& a) {
-        const Fe r = ed25519::fe_carry(a);
-        EXPECT_EQ(mod_p(r), mod_p(a)) << show(a);
-        EXPECT_TRUE(r.v[0] < kTwo51 && r.v[1] <= kTwo51 && r.v[2] < kTwo51 && r.v[3] < kTwo51 && r.v[4] < kTwo51)
-            << show(a) << " carried is " << show(r);
+TYPED_TEST(Field, CarryKeepsTheValueModPAndReduces) {
+    using F = TypeParam;
+    using L = typename TestFixture::Limb;
+    auto check = [this](const typename F::Fe& a) {
+        const typename F::Fe r = F::carry(a);
+        EXPECT_EQ(this->mod_p(r), this->mod_p(a)) << this->show(a);
+        this->expect_reduced(r, this->show(a) + " carried");
     };
-    for (const Fe& a : edge_elements()) check(a);
-    const std::uint64_t m63 = (std::uint64_t{1} << 63) - 1;
-    check({{m63, m63, m63, m63, m63}});
-    // Limb 4 carries 1, whose 19 in limb 0 carries on into a full limb 1.
-    const Fe limb1_full = ed25519::fe_carry({{kTwo51 - 1, kTwo51 - 1, 0, 0, kTwo51}});
-    EXPECT_EQ(limb1_full.v[1], kTwo51) << show(limb1_full);
+    for (const auto& a : this->edges(F::kCarryInput)) check(a);
+    // The top limb carries 1 out, whose 19 in a full limb 0 carries on into a
+    // full limb 1.
+    typename F::Fe ripple{};
+    ripple.v[0] = static_cast<L>(this->nominal_max(0));
+    ripple.v[1] = static_cast<L>(this->nominal_max(1));
+    ripple.v[F::kLimbs - 1] = static_cast<L>(this->nominal_max(F::kLimbs - 1) + 1);
+    check(ripple);
     Rng rng(0x5eed0204);
-    for (int i = 0; i < kRandomCases; ++i) check(random_fe(rng, 51 + static_cast<int>(rng() % 13)));
+    for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kCarryInput));
 }
 
 // ---- Encoding -----------------------------------------------------------------------
 
-TEST(FieldToBytes, IsTheCanonicalValueBelowP) {
-    auto check = [](const Fe& a) {
-        const Bytes32 bytes = ed25519::fe_to_bytes(a);
-        EXPECT_EQ(BigInt::from_bytes_le(bytes), mod_p(a)) << show(a);
+TYPED_TEST(Field, ToBytesIsTheCanonicalValueBelowP) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a) {
+        EXPECT_EQ(BigInt::from_bytes_le(F::to_bytes(a)), this->mod_p(a)) << this->show(a);
     };
-    for (const Fe& a : edge_elements()) check(a);
-    // Every value around the multiples of p a 255-bit or slightly wider input can hold.
-    for (const BigInt& base : {BigInt(0), kP, kP * 2, BigInt::power_of_two(255), BigInt::power_of_two(255) + kTwo51}) {
+    for (const auto& a : this->edges(F::kCarryInput)) check(a);
+    // Every value around the multiples of p that the limbs can hold as they are.
+    for (const BigInt& base : {BigInt(0), kP, kP * 2, BigInt::power_of_two(255), BigInt::power_of_two(255) + kP,
+                               BigInt::power_of_two(256)}) {
         for (std::uint64_t k = 0; k < 80; ++k) {
-            if (base + k >= 40) check(fe_of(base + k - 40));
+            if (base + k < 40) continue;
+            try {
+                const auto a = this->of(base + k - 40);
+                if (this->within(a, F::kCarryInput)) check(a);
+            } catch (const std::out_of_range&) {
+            }
         }
     }
     Rng rng(0x5eed0301);
     for (int i = 0; i < kRandomCases; ++i) {
-        const Fe a = rng() % 2 ? random_input(rng) : random_fe(rng, 51 + static_cast<int>(rng() % 13));
-        check(a);
-        check(spread(a, rng));
+        check(this->random_within(rng, rng() % 2 ? F::kMulRight : F::kCarryInput));
+        check(this->random_reduced(rng));
     }
 }
 
-TEST(FieldFromBytes, ReadsTheLow255BitsAsTheyAre) {
-    auto check = [](const Bytes32& bytes) {
-        const Fe a = ed25519::fe_from_bytes(bytes);
+TYPED_TEST(Field, FromBytesReadsTheLow255BitsModPAndReduced) {
+    using F = TypeParam;
+    auto check = [this](const Bytes32& bytes) {
+        const typename F::Fe a = F::from_bytes(bytes);
         const BigInt value = BigInt::from_bytes_le(bytes);
-        EXPECT_EQ(value_of(a), value % BigInt::power_of_two(255)) << value;
-        EXPECT_TRUE(a.v[0] < kTwo51 && a.v[1] < kTwo51 && a.v[2] < kTwo51 && a.v[3] < kTwo51 && a.v[4] < kTwo51)
-            << show(a);
+        EXPECT_EQ(this->mod_p(a), value % BigInt::power_of_two(255) % kP) << value;
+        this->expect_reduced(a, "from_bytes " + value.to_hex());
+        EXPECT_EQ(F::to_bytes(a), (value % BigInt::power_of_two(255) % kP).template to_array<32>()) << value;
     };
-    // p .. 2^255 - 1 are read as they are and so stand for 0 .. 18; bit 255 is dropped.
+    // p .. 2^255 - 1 stand for 0 .. 18; bit 255 is dropped.
     for (std::uint64_t k = 0; k < 19; ++k) {
         for (const std::uint8_t top : {std::uint8_t{0x00}, std::uint8_t{0x80}}) {
             Bytes32 bytes = (kP + k).to_array<32>();
             bytes[31] |= top;
             check(bytes);
-            EXPECT_EQ(ed25519::fe_to_bytes(ed25519::fe_from_bytes(bytes)), BigInt(k).to_array<32>()) << "p + " << k;
         }
     }
     Bytes32 all_ones;
@@ -375,12 +465,14 @@ TEST(FieldFromBytes, ReadsTheLow255BitsAsTheyAre) {
     Bytes32 top_bit_only{};
     top_bit_only[31] = 0x80;
     check(top_bit_only);
-    EXPECT_TRUE(ed25519::fe_is_zero(ed25519::fe_from_bytes(top_bit_only)));
-    // Each single bit, which lands on each limb boundary in turn.
+    EXPECT_TRUE(F::is_zero(F::from_bytes(top_bit_only)));
+    // Each single bit, which lands on each limb boundary in turn, and each
+    // run of ones from bit 0, which fills the limbs below it.
     for (std::size_t bit = 0; bit < 256; ++bit) {
         Bytes32 bytes{};
         bytes[bit / 8] = static_cast<std::uint8_t>(1u << (bit % 8));
         check(bytes);
+        check((BigInt::power_of_two(bit + 1) - 1).to_array<32>());
     }
     Rng rng(0x5eed0302);
     for (int i = 0; i < kRandomCases; ++i) {
@@ -390,95 +482,112 @@ TEST(FieldFromBytes, ReadsTheLow255BitsAsTheyAre) {
     }
 }
 
-TEST(FieldIsNegative, IsTheLowBitOfTheCanonicalValue) {
+TYPED_TEST(Field, IsNegativeIsTheLowBitOfTheCanonicalValue) {
+    using F = TypeParam;
     struct Case {
-        Fe a;
+        BigInt value;
         bool negative;
         const char* what;
     };
     const Case table[] = {
-        {fe_of(0), false, "0"},
-        {fe_of(1), true, "1"},
-        {fe_of(2), false, "2"},
-        {fe_of(kP - 1), false, "p - 1"},
-        {fe_of(kP - 2), true, "p - 2"},
-        {fe_of(kP), false, "p, odd as it stands but 0"},
-        {fe_of(kP + 1), true, "p + 1, even as it stands but 1"},
-        {fe_of(kP + 18), false, "2^255 - 1, odd as it stands but 18"},
-        {fe_of(kP * 2 + 3), true, "2p + 3"},
+        {0, false, "0"},
+        {1, true, "1"},
+        {2, false, "2"},
+        {kP - 1, false, "p - 1"},
+        {kP - 2, true, "p - 2"},
+        {kP, false, "p, odd as it stands but 0"},
+        {kP + 1, true, "p + 1, even as it stands but 1"},
+        {kP + 18, false, "2^255 - 1, odd as it stands but 18"},
+        {kP * 2 + 3, true, "2p + 3"},
     };
-    for (const auto& [a, negative, what] : table) EXPECT_EQ(ed25519::fe_is_negative(a), negative) << what;
+    for (const auto& [value, negative, what] : table) EXPECT_EQ(F::is_negative(this->of(value)), negative) << what;
     Rng rng(0x5eed0303);
     for (int i = 0; i < kRandomCases; ++i) {
-        const Fe a = random_input(rng);
-        EXPECT_EQ(ed25519::fe_is_negative(a), mod_p(a).is_odd()) << show(a);
+        const auto a = this->random_within(rng, F::kMulRight);
+        EXPECT_EQ(F::is_negative(a), this->mod_p(a).is_odd()) << this->show(a);
     }
 }
 
-TEST(FieldEqual, ComparesValuesModP) {
-    EXPECT_TRUE(ed25519::fe_is_zero(fe_of(kP)));
-    EXPECT_TRUE(ed25519::fe_is_zero(fe_of(kP * 2)));
-    EXPECT_TRUE(ed25519::fe_is_zero({{(kTwo52 << 2) - 152, (kTwo52 << 2) - 8, (kTwo52 << 2) - 8, (kTwo52 << 2) - 8,
-                                      (kTwo52 << 2) - 8}}));  // 8p
-    EXPECT_FALSE(ed25519::fe_is_zero(fe_of(kP - 1)));
-    EXPECT_FALSE(ed25519::fe_is_zero(fe_of(kP + 1)));
-    EXPECT_TRUE(ed25519::fe_equal(fe_of(kP + 18), fe_of(18)));
-    // p + 1 with 2^204 moved from limb 4 into limb 3.
-    EXPECT_TRUE(ed25519::fe_equal(fe_of(1), {{kTwo51 - 18, kTwo51 - 1, kTwo51 - 1, kTwo52 - 1, kTwo51 - 2}}));
-    EXPECT_FALSE(ed25519::fe_equal(fe_of(kP + 18), fe_of(17)));
+TYPED_TEST(Field, EqualComparesValuesModP) {
+    using F = TypeParam;
+    using L = typename TestFixture::Limb;
+    EXPECT_TRUE(F::is_zero(this->of(kP)));
+    EXPECT_TRUE(F::is_zero(this->of(kP * 2)));
+    EXPECT_TRUE(F::is_zero(this->edges(F::kMulRight).back())) << "the largest k p in nominal limbs";
+    EXPECT_FALSE(F::is_zero(this->of(kP - 1)));
+    EXPECT_FALSE(F::is_zero(this->of(kP + 1)));
+    EXPECT_TRUE(F::equal(this->of(kP + 18), this->of(18)));
+    EXPECT_FALSE(F::equal(this->of(kP + 18), this->of(17)));
+    // p + 1 with one unit of the top limb moved into the limb below it.
+    typename F::Fe moved = this->of(kP + 1);
+    moved.v[F::kLimbs - 1] = static_cast<L>(moved.v[F::kLimbs - 1] - 1);
+    moved.v[F::kLimbs - 2] =
+        static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
+    EXPECT_TRUE(F::equal(this->of(1), moved)) << this->show(moved);
 }
 
 // ---- Inversion and the square-root power -------------------------------------------
 
-TEST(FieldInvert, GivesTheInverseModPAndZeroForZero) {
-    auto check = [](const Fe& a) {
-        const Fe r = ed25519::fe_invert(a);
-        const BigInt x = mod_p(a);
-        EXPECT_EQ(x * mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << show(a);
-        EXPECT_TRUE(is_product_form(r)) << show(r);
+TYPED_TEST(Field, InvertGivesTheInverseModPAndZeroForZero) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a) {
+        const typename F::Fe r = F::invert(a);
+        const BigInt x = this->mod_p(a);
+        EXPECT_EQ(x * this->mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << this->show(a);
+        this->expect_reduced(r, "1 / " + this->show(a));
     };
-    for (const Fe& a : edge_elements()) check(a);
+    for (const auto& a : this->edges(F::kMulLeft)) check(a);
     Rng rng(0x5eed0401);
-    for (int i = 0; i < 300; ++i) check(random_input(rng));
+    for (int i = 0; i < 300; ++i) check(this->random_within(rng, F::kMulLeft));
 }
 
-// The division-step inversion: the same inverse, for every kind of input,
-// including values whose steps end with f = -1 and inputs of p and above.
-TEST(FieldInvertVartime, GivesTheInverseModPAndZeroForZero) {
-    auto check = [](const Fe& a) {
-        const Fe r = ed25519::fe_invert_vartime(a);
-        const BigInt x = mod_p(a);
-        EXPECT_EQ(x * mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << show(a);
-        EXPECT_EQ(mod_p(r), mod_p(ed25519::fe_invert(a))) << show(a);
-        for (const std::uint64_t limb : r.v) EXPECT_LT(limb, std::uint64_t{1} << 51) << show(a);
+// The variable-time inversion: the same inverse, for every kind of input,
+// including values whose division steps end with f = -1 and inputs of p and
+// above.
+TYPED_TEST(Field, InvertVartimeGivesTheInverseModPAndZeroForZero) {
+    using F = TypeParam;
+    auto check = [this](const typename F::Fe& a) {
+        const typename F::Fe r = F::invert_vartime(a);
+        const BigInt x = this->mod_p(a);
+        EXPECT_EQ(x * this->mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << this->show(a);
+        this->expect_reduced(r, "1 / " + this->show(a));
     };
-    for (const Fe& a : edge_elements()) check(a);
-    for (std::uint64_t small = 0; small < 64; ++small) check(fe_of(BigInt(small)));
-    for (std::uint64_t below = 1; below < 64; ++below) check(fe_of(kP - BigInt(below)));
-    for (int bit = 0; bit < 255; ++bit) check(fe_of(BigInt(1) << static_cast<unsigned>(bit)));
+    for (const auto& a : this->edges(F::kMulLeft)) check(a);
+    for (std::uint64_t small = 0; small < 64; ++small) check(this->of(BigInt(small)));
+    for (std::uint64_t below = 1; below < 64; ++below) check(this->of(kP - BigInt(below)));
+    for (unsigned bit = 0; bit < 255; ++bit) check(this->of(BigInt(1) << bit));
     Rng rng(0x5eed0402);
-    for (int i = 0; i < 3000; ++i) check(random_input(rng));
+    for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulLeft));
 }
 
-TEST(FieldPowP58, RaisesToThePowerPMinus5Over8) {
+TYPED_TEST(Field, PowP58RaisesToThePowerPMinus5Over8) {
+    using F = TypeParam;
     const BigInt exponent = (kP - 5) / 8;
-    auto check = [&](const Fe& a) {
-        EXPECT_EQ(mod_p(ed25519::fe_pow_p58(a)), test::pow_mod(value_of(a), exponent, kP)) << show(a);
+    auto check = [&](const typename F::Fe& a) {
+        EXPECT_EQ(this->mod_p(F::pow_p58(a)), test::pow_mod(this->mod_p(a), exponent, kP)) << this->show(a);
     };
-    for (const Fe& a : edge_elements()) check(a);
-    Rng rng(0x5eed0402);
-    for (int i = 0; i < 40; ++i) check(random_input(rng));
+    for (const auto& a : this->edges(F::kMulLeft)) check(a);
+    Rng rng(0x5eed0403);
+    for (int i = 0; i < 40; ++i) check(this->random_within(rng, F::kMulLeft));
 }
 
 // ---- Constants ----------------------------------------------------------------------
 
-TEST(FieldConstants, AreTheCurveConstantAndASquareRootOfMinusOne) {
+TYPED_TEST(Field, ConstantsAreTheCurveConstantAndASquareRootOfMinusOne) {
+    using F = TypeParam;
     const BigInt d = test::sub_mod(0, 121665, kP) * test::inverse_mod_prime(121666, kP) % kP;
-    EXPECT_EQ(mod_p(ed25519::kD), d);
-    EXPECT_EQ(mod_p(ed25519::kD2), d * 2 % kP);
-    EXPECT_EQ(mod_p(ed25519::kSqrtM1) * mod_p(ed25519::kSqrtM1) % kP, kP - 1);
-    EXPECT_EQ(mod_p(ed25519::kSqrtM1), test::pow_mod(2, (kP - 1) / 4, kP));
-    for (const Fe& c : {ed25519::kD, ed25519::kD2, ed25519::kSqrtM1}) EXPECT_TRUE(is_reduced(c)) << show(c);
+    const auto& kD = ed25519::field::kD<F>;
+    const auto& kD2 = ed25519::field::kD2<F>;
+    const auto& kSqrtM1 = ed25519::field::kSqrtM1<F>;
+    EXPECT_EQ(this->mod_p(kD), d);
+    EXPECT_EQ(this->mod_p(kD2), d * 2 % kP);
+    EXPECT_EQ(this->mod_p(kSqrtM1) * this->mod_p(kSqrtM1) % kP, kP - 1);
+    EXPECT_EQ(this->mod_p(kSqrtM1), test::pow_mod(2, (kP - 1) / 4, kP));
+    for (const auto& c : {kD, kD2, kSqrtM1}) this->expect_reduced(c, "constant");
+    for (const std::uint64_t x : {std::uint64_t{0}, std::uint64_t{121666}, ~std::uint64_t{0}}) {
+        EXPECT_EQ(this->mod_p(F::from_u64(x)), BigInt(x)) << x;
+        this->expect_reduced(F::from_u64(x), "from_u64");
+    }
 }
 
 }  // namespace

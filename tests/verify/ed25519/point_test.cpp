@@ -14,16 +14,20 @@
 
 #include "support/bigint.hpp"
 #include "support/ed25519.hpp"
+#include "support/field.hpp"
 #include "verify/ed25519/base_table.hpp"
 #include "verify/ed25519/double_scalar_mult.hpp"
+#include "verify/ed25519/field/selected.hpp"
 #include "verify/ed25519/point.hpp"
 
 namespace upverify {
 namespace {
 
-using ed25519::CompletedPoint;
-using ed25519::ExtendedPoint;
-using ed25519::Fe;
+// The points over the field backend the build selects (UPVERIFY_FIELD).
+using F = ed25519::field::SelectedField;
+using Fe = F::Fe;
+using CompletedPoint = ed25519::CompletedPoint<F>;
+using ExtendedPoint = ed25519::ExtendedPoint<F>;
 using test::BigInt;
 using Bytes32 = std::array<std::uint8_t, 32>;
 using Rng = std::mt19937_64;
@@ -38,8 +42,8 @@ bool sodium_ready() {
     return ready;
 }
 
-BigInt mod_p(const Fe& a) { return BigInt::from_limbs(a.v, 51) % kP; }
-Fe fe_of(const BigInt& x) { return ed25519::fe_from_bytes((x % kP).to_array<32>()); }
+BigInt mod_p(const Fe& a) { return test::residue<F>(a); }
+Fe fe_of(const BigInt& x) { return F::from_bytes((x % kP).to_array<32>()); }
 
 std::string hex(const Bytes32& b) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -56,7 +60,7 @@ Bytes32 with_sign_bit(Bytes32 b) {
 Bytes32 encode(const ExtendedPoint& p) { return ed25519::encode_point(ed25519::to_projective(p)); }
 
 ExtendedPoint decode(const Bytes32& b) {
-    const std::optional<ExtendedPoint> p = ed25519::decode_point(b);
+    const std::optional<ExtendedPoint> p = ed25519::decode_point<F>(b);
     if (!p) throw std::invalid_argument("decode: not a point: " + hex(b));
     return *p;
 }
@@ -71,7 +75,7 @@ BigInt random_below_2_to_256(Rng& rng) {
 // so that Z is not 1.
 ExtendedPoint rescale(const ExtendedPoint& p, Rng& rng) {
     const Fe f = fe_of(random_below_2_to_256(rng) % (kP - 1) + 1);
-    return {ed25519::fe_mul(p.X, f), ed25519::fe_mul(p.Y, f), ed25519::fe_mul(p.Z, f), ed25519::fe_mul(p.T, f)};
+    return {F::mul(p.X, f), F::mul(p.Y, f), F::mul(p.Z, f), F::mul(p.T, f)};
 }
 
 // ---- libsodium as the reference, on canonical encodings ---------------------------
@@ -167,11 +171,10 @@ void expect_point(const CompletedPoint& c, const Bytes32& expected, const std::s
 }
 
 // The affine form the base table uses, built from a point's coordinates.
-ed25519::AffineNielsPoint to_affine_niels(const ExtendedPoint& p) {
-    const Fe z_inverse = ed25519::fe_invert(p.Z);
-    const Fe x = ed25519::fe_mul(p.X, z_inverse), y = ed25519::fe_mul(p.Y, z_inverse);
-    return {ed25519::fe_carry(ed25519::fe_add(y, x)), ed25519::fe_sub(y, x),
-            ed25519::fe_mul(ed25519::fe_mul(x, y), ed25519::kD2)};
+ed25519::AffineNielsPoint<F> to_affine_niels(const ExtendedPoint& p) {
+    const Fe z_inverse = F::invert(p.Z);
+    const Fe x = F::mul(p.X, z_inverse), y = F::mul(p.Y, z_inverse);
+    return {F::carry(F::add(y, x)), F::sub(y, x), F::mul(F::mul(x, y), ed25519::field::kD2<F>)};
 }
 
 // ---- The points of small order ------------------------------------------------------
@@ -204,7 +207,7 @@ void expect_decoding_matches_reference(const Bytes32& bytes) {
     const BigInt y = BigInt::from_bytes_le(bytes) % BigInt::power_of_two(255) % kP;
     const bool sign = (bytes[31] & 0x80) != 0;
     const BigInt u = test::sub_mod(y * y, 1, kP), v = (kD * y % kP * y + 1) % kP;
-    const std::optional<ExtendedPoint> p = ed25519::decode_point(bytes);
+    const std::optional<ExtendedPoint> p = ed25519::decode_point<F>(bytes);
     if (!p) {
         EXPECT_EQ(test::pow_mod(u * v, (kP - 1) / 2, kP), kP - 1) << hex(bytes) << " refused but u/v is a square";
         return;
@@ -251,14 +254,14 @@ TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
             if (sign) high = with_sign_bit(high), low = with_sign_bit(low);
             SCOPED_TRACE("y = p + " + std::to_string(k) + (sign ? " with the sign bit" : ""));
             expect_decoding_matches_reference(high);
-            const std::optional<ExtendedPoint> a = ed25519::decode_point(high), b = ed25519::decode_point(low);
+            const std::optional<ExtendedPoint> a = ed25519::decode_point<F>(high), b = ed25519::decode_point<F>(low);
             ASSERT_EQ(a.has_value(), b.has_value());
             if (a) {
                 EXPECT_EQ(hex(encode(*a)), hex(encode(*b)));
             }
         }
     }
-    EXPECT_FALSE(ed25519::decode_point(BigInt(2).to_array<32>()));
+    EXPECT_FALSE(ed25519::decode_point<F>(BigInt(2).to_array<32>()));
     EXPECT_EQ(hex(encode(decode((kP + 1).to_array<32>()))), hex(kIdentity));
     EXPECT_EQ(hex(encode(decode(with_sign_bit(kIdentity)))), hex(kIdentity));
     EXPECT_EQ(hex(encode(decode(with_sign_bit((kP - 1).to_array<32>())))), hex((kP - 1).to_array<32>()));
@@ -271,7 +274,7 @@ TEST(PointDecode, AgreesWithLibsodiumOnRandomBytesAndRoundTrips) {
         const Bytes32 bytes = random_bytes(rng);
         Bytes32 canonical{};
         const bool is_point = crypto_core_ed25519_add(canonical.data(), bytes.data(), kIdentity.data()) == 0;
-        const std::optional<ExtendedPoint> p = ed25519::decode_point(bytes);
+        const std::optional<ExtendedPoint> p = ed25519::decode_point<F>(bytes);
         ASSERT_EQ(p.has_value(), is_point) << hex(bytes);
         expect_decoding_matches_reference(bytes);
         if (p) {
@@ -294,9 +297,10 @@ TEST(PointEncode, IsCanonicalWhateverTheProjectiveForm) {
         // The negation flips the sign of x, and so the sign bit unless x = 0.
         EXPECT_EQ(hex(encode(ed25519::negate(rescale(p, rng)))), hex(sodium_sub(kIdentity, b)));
     }
-    // y kept as p + 1 in the limbs still encodes as 1.
+    // y read as p + 1 (kept so in radix51's limbs, balanced in radix25's)
+    // still encodes as 1.
     const ExtendedPoint y_above_p = decode((kP + 1).to_array<32>());
-    EXPECT_EQ(BigInt::from_limbs(y_above_p.Y.v, 51), kP + 1);
+    EXPECT_EQ(mod_p(y_above_p.Y), BigInt(1));
     EXPECT_EQ(hex(encode(y_above_p)), hex(kIdentity));
 }
 
@@ -313,7 +317,7 @@ TEST(PointDouble, AgreesWithLibsodium) {
     }
     // Doubling what a doubling gave, as the scalar multiplication does.
     const Bytes32 base = sodium_base_mult(1);
-    ed25519::ProjectivePoint r = ed25519::to_projective(decode(base));
+    ed25519::ProjectivePoint<F> r = ed25519::to_projective(decode(base));
     for (std::size_t k = 1; k <= 300; ++k) {
         r = ed25519::to_projective(ed25519::double_point(r));
         if (k % 50 == 0 || k < 5) {
@@ -330,8 +334,8 @@ TEST(PointAdd, CachedAdditionAndSubtractionAgreeWithLibsodium) {
         for (const Bytes32& b : pool) {
             const ExtendedPoint p = rescale(decode(a), rng);
             // Q as an addition leaves it: converted from a completed point, Z not 1.
-            const ed25519::CachedPoint identity = ed25519::to_cached(decode(kIdentity));
-            const ed25519::CachedPoint cq =
+            const ed25519::CachedPoint<F> identity = ed25519::to_cached(decode(kIdentity));
+            const ed25519::CachedPoint<F> cq =
                 ed25519::to_cached(ed25519::to_extended(ed25519::add(rescale(decode(b), rng), identity)));
             expect_point(ed25519::add(p, cq), sodium_add(a, b), hex(a) + " + " + hex(b));
             expect_point(ed25519::subtract(p, cq), sodium_sub(a, b), hex(a) + " - " + hex(b));
@@ -346,7 +350,7 @@ TEST(PointAdd, AffineAdditionAndSubtractionAgreeWithLibsodium) {
     for (const Bytes32& a : pool) {
         for (const Bytes32& b : pool) {
             const ExtendedPoint p = rescale(decode(a), rng);
-            const ed25519::AffineNielsPoint q = to_affine_niels(rescale(decode(b), rng));
+            const ed25519::AffineNielsPoint<F> q = to_affine_niels(rescale(decode(b), rng));
             expect_point(ed25519::add(p, q), sodium_add(a, b), hex(a) + " + " + hex(b));
             expect_point(ed25519::subtract(p, q), sodium_sub(a, b), hex(a) + " - " + hex(b));
         }
@@ -357,7 +361,7 @@ TEST(PointAdd, AffineAdditionAndSubtractionAgreeWithLibsodium) {
 
 TEST(PointBase, IsLibsodiumsBasePointWithYFourFifths) {
     ASSERT_TRUE(sodium_ready());
-    const ExtendedPoint& b = ed25519::kBasePoint;
+    const ExtendedPoint& b = ed25519::kBasePoint<F>;
     EXPECT_EQ(hex(encode(b)), hex(sodium_base_mult(1)));
     const BigInt x = mod_p(b.X), y = mod_p(b.Y);
     EXPECT_EQ(mod_p(b.Z), BigInt(1));
@@ -369,10 +373,10 @@ TEST(PointBase, IsLibsodiumsBasePointWithYFourFifths) {
 
 TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
     ASSERT_TRUE(sodium_ready());
-    ASSERT_EQ(ed25519::kBaseOddMultiples.size(), std::size_t{1} << (ed25519::kBaseWindow - 2));
+    ASSERT_EQ(ed25519::kBaseOddMultiples<F>.size(), std::size_t{1} << (ed25519::kBaseWindow - 2));
     const BigInt half = (kP + 1) / 2;
-    for (std::size_t i = 0; i < ed25519::kBaseOddMultiples.size(); ++i) {
-        const ed25519::AffineNielsPoint& entry = ed25519::kBaseOddMultiples[i];
+    for (std::size_t i = 0; i < ed25519::kBaseOddMultiples<F>.size(); ++i) {
+        const ed25519::AffineNielsPoint<F>& entry = ed25519::kBaseOddMultiples<F>[i];
         const BigInt sum = mod_p(entry.YplusX), difference = mod_p(entry.YminusX);
         const BigInt x = test::sub_mod(sum, difference, kP) * half % kP, y = (sum + difference) * half % kP;
         Bytes32 encoding = y.to_array<32>();
@@ -380,7 +384,7 @@ TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
         EXPECT_EQ(hex(encoding), hex(sodium_base_mult(2 * i + 1))) << (2 * i + 1) << " B";
         EXPECT_EQ(mod_p(entry.XY2d), kD * 2 % kP * x % kP * y % kP) << (2 * i + 1) << " B";
         for (const Fe* c : {&entry.YplusX, &entry.YminusX, &entry.XY2d}) {
-            for (const std::uint64_t limb : c->v) EXPECT_LT(limb, std::uint64_t{1} << 52) << (2 * i + 1) << " B";
+            EXPECT_TRUE(test::within<F>(*c, F::kReduced)) << (2 * i + 1) << " B: " << test::show<F>(*c);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "support/ed25519.hpp"
 #include "support/signer.hpp"
 #include "upverify/upverify.hpp"
+#include "verify/ed25519/field/selected.hpp"
 #include "verify/ed25519/point.hpp"
 
 namespace upverify::test {
@@ -125,7 +126,7 @@ TEST_F(Ed25519Rules, SmallOrderKeysStillNeedTheEquation) {
 
 TEST_F(Ed25519Rules, AKeyWithoutAPointIsRefused) {
     const Bytes32 no_point = bytes32({{0, 0x02}});  // no x exists for y = 2
-    ASSERT_FALSE(ed25519::decode_point(no_point).has_value());
+    ASSERT_FALSE(ed25519::decode_point<ed25519::field::SelectedField>(no_point).has_value());
     EXPECT_FALSE(verify(no_point, message_with_k(n.R, no_point, 8, 0), trivial_signature(n)));
 }
 
@@ -134,8 +135,9 @@ TEST_F(Ed25519Rules, NoCofactor) {
     // A' exactly when [k]T is neutral, i.e. k = 0 mod 4. A cofactored check
     // would accept it for every k.
     using namespace ed25519;
-    const ExtendedPoint torsion = *decode_point(torsion_points()[2]);
-    const ExtendedPoint mixed = to_extended(add(*decode_point(key.public_key), to_cached(torsion)));
+    using F = field::SelectedField;
+    const ExtendedPoint<F> torsion = *decode_point<F>(torsion_points()[2]);
+    const ExtendedPoint<F> mixed = to_extended(add(*decode_point<F>(key.public_key), to_cached(torsion)));
     const Bytes32 mixed_key = encode_point(to_projective(mixed));
 
     for (unsigned residue = 0; residue < 4; ++residue) {

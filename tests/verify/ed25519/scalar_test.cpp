@@ -58,7 +58,7 @@ TEST(ScalarReduceWide, IsTheValueModL) {
     // q L + r for a random q and r at the edges of [0, L): where the quotient
     // estimate is off by the most, the final corrections are needed.
     for (int i = 0; i < 1000; ++i) {
-        const BigInt q = random_below_power_of_two(rng, 1 + rng() % 259);
+        const BigInt q = random_below_power_of_two(rng, static_cast<std::size_t>(1 + rng() % 259));
         const BigInt r[] = {0, kL - 1, kL - 1 - rng() % 1000, rng()};
         check(q * kL + r[i % 4]);
     }

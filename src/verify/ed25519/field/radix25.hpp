@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: ISC
+// The field modulo p = 2^255 - 19 in radix 2^25.5, for targets without
+// 128-bit products: ten signed 32-bit limbs, alternately of 26 and 25 bits,
+// multiplied into signed 64-bit column sums.
+//
+//   value = v[0] + v[1]*2^26 + v[2]*2^51 + v[3]*2^77 + v[4]*2^102
+//         + v[5]*2^128 + v[6]*2^153 + v[7]*2^179 + v[8]*2^204 + v[9]*2^230.
+//
+// Limb i has the width w = 26 (i even) or 25 (i odd) and the half width
+// h = 2^(w-1): 2^25 or 2^24. Limbs are signed and carried to the balanced
+// range [-h, h), so a difference needs no added multiple of p and a sum
+// of three values stays within what a product takes.
+//
+// Limb bounds (backend.hpp says which forms the point code makes), as
+// magnitudes: "|limb| <= k h" means every limb i within k times its h.
+//   reduced      |limb| <= h, but limb 1 <= 2^24 + 2^10 and limb 6 <= 2^25 +
+//                2^12 (R below): what mul, square, carry, sub, negate and
+//                from_bytes give (carry, sub, negate and from_bytes: every limb
+//                <= h, limb 1 <= 2^24 + 1).
+//   add          no carry: the limbs are added. add(r, r): |limb| <= 2R;
+//                add(add(r, r), r): <= 3R.
+//   sub_for_mul  no carry: the limbs are subtracted. (r, r): <= 2R;
+//                (r, add(r, r)) and (add(r, r), r): <= 3R;
+//                (add(add(r, r), r), r): <= 4R.
+//   mul(a, b)    a's limbs <= 3h + 2^14 (>= 3R), b's <= 4h + 2^15 (>= 4R):
+//                a's limbs are multiplied by 19 in 32 bits, and
+//                19 (3 * 2^25 + 2^14) < 2^31. So every form above may be a,
+//                but sub_for_mul(add(add(r, r), r), r) only b.
+//   square       takes what mul takes as a.
+//   sub, negate  take limbs <= 4h + 2^15 on both sides; give reduced.
+//   carry        takes |limb| < 2^30; to_bytes, equal, is_zero and
+//                is_negative take what carry takes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "verify/ed25519/field/backend.hpp"
+#include "verify/ed25519/field/divsteps.hpp"
+
+namespace upverify::ed25519::field {
+
+struct Radix25 {
+    struct Fe {
+        std::int32_t v[10];
+    };
+
+    static constexpr std::size_t kLimbs = 10;
+    static constexpr std::array<unsigned, 10> kPosition = {0, 26, 51, 77, 102, 128, 153, 179, 204, 230};
+    static constexpr std::uint64_t kH26 = std::uint64_t{1} << 25, kH25 = std::uint64_t{1} << 24;
+    static constexpr std::array<std::uint64_t, 10> kReduced = {kH26, kH25 + (1 << 10), kH26, kH25, kH26,
+                                                               kH25, kH26 + (1 << 12), kH25, kH26, kH25};
+    static constexpr std::array<std::uint64_t, 10> kMulLeft = {
+        3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14),
+        3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14), 3 * kH26 + (1 << 14), 3 * kH25 + (1 << 14)};
+    static constexpr std::array<std::uint64_t, 10> kMulRight = {
+        4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15),
+        4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15), 4 * kH26 + (1 << 15), 4 * kH25 + (1 << 15)};
+    static constexpr std::uint64_t kCarryLimb = (std::uint64_t{1} << 30) - 1;
+    static constexpr std::array<std::uint64_t, 10> kCarryInput = {kCarryLimb, kCarryLimb, kCarryLimb, kCarryLimb,
+                                                                  kCarryLimb, kCarryLimb, kCarryLimb, kCarryLimb,
+                                                                  kCarryLimb, kCarryLimb};
+
+    // The width of limb i.
+    static constexpr int width(int i) { return i % 2 == 0 ? 26 : 25; }
+
+    static constexpr Fe zero() { return {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; }
+    static constexpr Fe one() { return {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; }
+    static constexpr Fe from_u64(std::uint64_t x) {
+        // 26 + 25 + 13 bits, each limb below 2^26, then balanced.
+        return carry({{static_cast<std::int32_t>(x & 0x3ffffff), static_cast<std::int32_t>((x >> 26) & 0x1ffffff),
+                       static_cast<std::int32_t>(x >> 51), 0, 0, 0, 0, 0, 0, 0}});
+    }
+
+    // One balanced carry of x at width w: x = c * 2^w + l with l in [-2^(w-1), 2^(w-1)).
+    template <int W, typename T>
+    UPVERIFY_INLINE static constexpr T carry_out(T& x) {
+        const T c = (x + (T{1} << (W - 1))) >> W;  // arithmetic: rounds towards minus infinity
+        x -= c * (T{1} << W);
+        return c;
+    }
+
+    // Carries every limb into [-h, h), limb 1 into [-2^24 - 1, 2^24 + 1).
+    // Takes |limb| < 2^30: the carries out are below 2^6 in size, 19 times
+    // the last below 2^11, so limb 0 carries at most 1 into limb 1.
+    UPVERIFY_INLINE static constexpr Fe carry(Fe a) {
+        std::int32_t c;
+        c = carry_out<26>(a.v[0]), a.v[1] += c;
+        c = carry_out<25>(a.v[1]), a.v[2] += c;
+        c = carry_out<26>(a.v[2]), a.v[3] += c;
+        c = carry_out<25>(a.v[3]), a.v[4] += c;
+        c = carry_out<26>(a.v[4]), a.v[5] += c;
+        c = carry_out<25>(a.v[5]), a.v[6] += c;
+        c = carry_out<26>(a.v[6]), a.v[7] += c;
+        c = carry_out<25>(a.v[7]), a.v[8] += c;
+        c = carry_out<26>(a.v[8]), a.v[9] += c;
+        c = carry_out<25>(a.v[9]);
+        a.v[0] += 19 * c;  // 2^255 = 19 (mod p)
+        c = carry_out<26>(a.v[0]), a.v[1] += c;
+        return a;
+    }
+
+    // Written out limb by limb, as a loop of ten is not unrolled at -O2.
+    UPVERIFY_INLINE static constexpr Fe add(const Fe& a, const Fe& b) {
+        return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3], a.v[4] + b.v[4],
+                 a.v[5] + b.v[5], a.v[6] + b.v[6], a.v[7] + b.v[7], a.v[8] + b.v[8], a.v[9] + b.v[9]}};
+    }
+
+    // a - b without a carry, for a difference that only a product reads.
+    UPVERIFY_INLINE static constexpr Fe sub_for_mul(const Fe& a, const Fe& b) {
+        return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3], a.v[4] - b.v[4],
+                 a.v[5] - b.v[5], a.v[6] - b.v[6], a.v[7] - b.v[7], a.v[8] - b.v[8], a.v[9] - b.v[9]}};
+    }
+
+    // a - b, carried: |limbs| <= 8h + 2^16 < 2^30 before the carry.
+    UPVERIFY_INLINE static constexpr Fe sub(const Fe& a, const Fe& b) { return carry(sub_for_mul(a, b)); }
+
+    UPVERIFY_INLINE static constexpr Fe negate(const Fe& a) { return sub(zero(), a); }
+
+    // The ten column sums of a product reduced to limbs. Each column is below
+    // 2^61 in size (see mul), so every carry is below 2^36. Column 9 has no
+    // wrapped terms and is below 10 * 12 * 2^49 + 2^36 < 2^56, so its carry is
+    // below 2^31 and 19 times it below 2^35.3, which limb 0 then carries into
+    // limb 1 as less than 2^10. Column 5 is carried first, then takes column
+    // 4's carry and is carried again, into a limb 6 already carried: less
+    // than 2^11 + 1 more on it.
+    UPVERIFY_INLINE static constexpr Fe reduce_columns(std::int64_t c0, std::int64_t c1, std::int64_t c2,
+                                                       std::int64_t c3, std::int64_t c4, std::int64_t c5,
+                                                       std::int64_t c6, std::int64_t c7, std::int64_t c8,
+                                                       std::int64_t c9) {
+        // Two chains at once, from columns 0 and 5, for the processor to
+        // overlap: 0 1 2 3 4 5 then 5 6 7 8 9 0 1, meeting at 5 and again at 0.
+        c1 += carry_out<26>(c0);
+        c6 += carry_out<25>(c5);
+        c2 += carry_out<25>(c1);
+        c7 += carry_out<26>(c6);
+        c3 += carry_out<26>(c2);
+        c8 += carry_out<25>(c7);
+        c4 += carry_out<25>(c3);
+        c9 += carry_out<26>(c8);
+        c5 += carry_out<26>(c4);
+        c0 += 19 * carry_out<25>(c9);
+        c6 += carry_out<25>(c5);
+        c1 += carry_out<26>(c0);
+        auto l = [](std::int64_t x) { return static_cast<std::int32_t>(x); };
+        return {{l(c0), l(c1), l(c2), l(c3), l(c4), l(c5), l(c6), l(c7), l(c8), l(c9)}};
+    }
+
+    // a * b, a's limbs <= 3h + 2^14 and b's <= 4h + 2^15; the product is
+    // reduced.
+    //
+    // A term a_i b_j lands at 2^(position i + position j), which is 2^(position
+    // i+j) but twice that when i and j are both odd (25 + 25 bits where the
+    // radix gives 51); a column i + j >= 10 wraps around times 19, as 2^255 = 19.
+    // So a's limbs are taken times 19 (below 2^31 in size) and b's odd limbs
+    // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
+    // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
+    //
+    // Unlike the other operations here, mul and square are functions of their
+    // own: with 32-bit registers they are some 700 and 550 instructions, and a
+    // step with all its products inlined outgrows what the processor keeps
+    // decoded. Measured on i386, steps that call both run fastest, and alike
+    // whether or not the other hardware thread of the core is busy.
+    [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
+        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
+        const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
+                           a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
+                           a9_19 = 19 * a.v[9];
+        const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7],
+                           b9_2 = 2 * b.v[9];
+        const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a1_19, b9_2) + m(a2_19, b.v[8]) + m(a3_19, b7_2) +
+                                m(a4_19, b.v[6]) + m(a5_19, b5_2) + m(a6_19, b.v[4]) + m(a7_19, b3_2) +
+                                m(a8_19, b.v[2]) + m(a9_19, b1_2);
+        const std::int64_t c1 = m(a.v[0], b.v[1]) + m(a.v[1], b.v[0]) + m(a2_19, b.v[9]) + m(a3_19, b.v[8]) +
+                                m(a4_19, b.v[7]) + m(a5_19, b.v[6]) + m(a6_19, b.v[5]) + m(a7_19, b.v[4]) +
+                                m(a8_19, b.v[3]) + m(a9_19, b.v[2]);
+        const std::int64_t c2 = m(a.v[0], b.v[2]) + m(a.v[1], b1_2) + m(a.v[2], b.v[0]) + m(a3_19, b9_2) +
+                                m(a4_19, b.v[8]) + m(a5_19, b7_2) + m(a6_19, b.v[6]) + m(a7_19, b5_2) +
+                                m(a8_19, b.v[4]) + m(a9_19, b3_2);
+        const std::int64_t c3 = m(a.v[0], b.v[3]) + m(a.v[1], b.v[2]) + m(a.v[2], b.v[1]) + m(a.v[3], b.v[0]) +
+                                m(a4_19, b.v[9]) + m(a5_19, b.v[8]) + m(a6_19, b.v[7]) + m(a7_19, b.v[6]) +
+                                m(a8_19, b.v[5]) + m(a9_19, b.v[4]);
+        const std::int64_t c4 = m(a.v[0], b.v[4]) + m(a.v[1], b3_2) + m(a.v[2], b.v[2]) + m(a.v[3], b1_2) +
+                                m(a.v[4], b.v[0]) + m(a5_19, b9_2) + m(a6_19, b.v[8]) + m(a7_19, b7_2) +
+                                m(a8_19, b.v[6]) + m(a9_19, b5_2);
+        const std::int64_t c5 = m(a.v[0], b.v[5]) + m(a.v[1], b.v[4]) + m(a.v[2], b.v[3]) + m(a.v[3], b.v[2]) +
+                                m(a.v[4], b.v[1]) + m(a.v[5], b.v[0]) + m(a6_19, b.v[9]) + m(a7_19, b.v[8]) +
+                                m(a8_19, b.v[7]) + m(a9_19, b.v[6]);
+        const std::int64_t c6 = m(a.v[0], b.v[6]) + m(a.v[1], b5_2) + m(a.v[2], b.v[4]) + m(a.v[3], b3_2) +
+                                m(a.v[4], b.v[2]) + m(a.v[5], b1_2) + m(a.v[6], b.v[0]) + m(a7_19, b9_2) +
+                                m(a8_19, b.v[8]) + m(a9_19, b7_2);
+        const std::int64_t c7 = m(a.v[0], b.v[7]) + m(a.v[1], b.v[6]) + m(a.v[2], b.v[5]) + m(a.v[3], b.v[4]) +
+                                m(a.v[4], b.v[3]) + m(a.v[5], b.v[2]) + m(a.v[6], b.v[1]) + m(a.v[7], b.v[0]) +
+                                m(a8_19, b.v[9]) + m(a9_19, b.v[8]);
+        const std::int64_t c8 = m(a.v[0], b.v[8]) + m(a.v[1], b7_2) + m(a.v[2], b.v[6]) + m(a.v[3], b5_2) +
+                                m(a.v[4], b.v[4]) + m(a.v[5], b3_2) + m(a.v[6], b.v[2]) + m(a.v[7], b1_2) +
+                                m(a.v[8], b.v[0]) + m(a9_19, b9_2);
+        const std::int64_t c9 = m(a.v[0], b.v[9]) + m(a.v[1], b.v[8]) + m(a.v[2], b.v[7]) + m(a.v[3], b.v[6]) +
+                                m(a.v[4], b.v[5]) + m(a.v[5], b.v[4]) + m(a.v[6], b.v[3]) + m(a.v[7], b.v[2]) +
+                                m(a.v[8], b.v[1]) + m(a.v[9], b.v[0]);
+        return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
+    }
+
+    // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
+    // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
+    // make the factors 2, 4, 19, 38 and 76 of the terms.
+    [[gnu::noinline]] static constexpr Fe square(const Fe& a) {
+        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
+        const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
+                           a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
+                           a8_2 = 2 * a.v[8];
+        const std::int32_t a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
+        const std::int32_t a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
+        const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a1_2, a9_38) + m(a2_2, a8_19) + m(a3_2, a7_38) + m(a4_2, a6_19) +
+                                m(a.v[5], a5_38);
+        const std::int64_t c1 = m(a0_2, a.v[1]) + m(a2_2, a9_19) + m(a3_2, a8_19) + m(a4_2, a7_19) + m(a5_2, a6_19);
+        const std::int64_t c2 = m(a0_2, a.v[2]) + m(a1_2, a.v[1]) + m(a3_2, a9_38) + m(a4_2, a8_19) + m(a5_2, a7_38) +
+                                m(a.v[6], a6_19);
+        const std::int64_t c3 = m(a0_2, a.v[3]) + m(a1_2, a.v[2]) + m(a4_2, a9_19) + m(a5_2, a8_19) + m(a6_2, a7_19);
+        const std::int64_t c4 = m(a0_2, a.v[4]) + m(a1_2, a3_2) + m(a.v[2], a.v[2]) + m(a5_2, a9_38) + m(a6_2, a8_19) +
+                                m(a.v[7], a7_38);
+        const std::int64_t c5 = m(a0_2, a.v[5]) + m(a1_2, a.v[4]) + m(a2_2, a.v[3]) + m(a6_2, a9_19) + m(a7_2, a8_19);
+        const std::int64_t c6 = m(a0_2, a.v[6]) + m(a1_2, a5_2) + m(a2_2, a.v[4]) + m(a3_2, a.v[3]) + m(a7_2, a9_38) +
+                                m(a.v[8], a8_19);
+        const std::int64_t c7 = m(a0_2, a.v[7]) + m(a1_2, a.v[6]) + m(a2_2, a.v[5]) + m(a3_2, a.v[4]) + m(a8_2, a9_19);
+        const std::int64_t c8 = m(a0_2, a.v[8]) + m(a1_2, a7_2) + m(a2_2, a.v[6]) + m(a3_2, a5_2) + m(a.v[4], a.v[4]) +
+                                m(a.v[9], a9_38);
+        const std::int64_t c9 = m(a0_2, a.v[9]) + m(a1_2, a.v[8]) + m(a2_2, a.v[7]) + m(a3_2, a.v[6]) + m(a4_2, a.v[5]);
+        return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
+    }
+
+    // a^(2^k), k >= 1. Only the exponent chains use it, so it is a function
+    // of its own, with square inlined into its loop.
+    static constexpr Fe square_times(Fe a, int k) {
+        for (int i = 0; i < k; ++i) a = square(a);
+        return a;
+    }
+
+    static constexpr Fe invert(const Fe& a) { return invert_by_powering<Radix25>(a); }
+    static constexpr Fe pow_p58(const Fe& a) { return pow_p58_by_powering<Radix25>(a); }
+    // 1/a by division steps on 32-bit words (divsteps.hpp), a fraction of
+    // the time of the exponentiation; 0 for a = 0. Not constexpr.
+    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(Divsteps<32>::invert(to_bytes(a))); }
+
+    // The canonical little-endian encoding: the value fully reduced below p.
+    static constexpr Bytes32 to_bytes(const Fe& a) {
+        std::int32_t t[10];
+        {
+            const Fe c = carry(a);
+            for (int i = 0; i < 10; ++i) t[i] = c.v[i];
+        }
+        // Balanced limbs make a value V with |V| < 2^254 + 2^230 < p. Carrying
+        // with floor division leaves limbs 0..8 in [0, 2^w) and the sign of V
+        // in limb 9; a negative V has p added, and then 0 <= V < p.
+        auto floor_carries = [&t] {
+            for (int i = 0; i < 9; ++i) {
+                const int w = width(i);
+                const std::int32_t c = t[i] >> w;  // arithmetic: rounds towards minus infinity
+                t[i] -= c * (std::int32_t{1} << w);
+                t[i + 1] += c;
+            }
+        };
+        floor_carries();
+        if (t[9] < 0) {
+            t[0] -= 19;  // + p = + 2^255 - 19
+            t[9] += std::int32_t{1} << 25;
+            floor_carries();
+        }
+        // Every limb is now its w bits of the canonical value.
+        Bytes32 out{};
+        std::uint64_t acc = 0;
+        int bits = 0, limb = 0;
+        for (std::size_t i = 0; i < 32; ++i) {
+            while (bits < 8 && limb < 10) {
+                acc |= static_cast<std::uint64_t>(t[limb]) << bits;
+                bits += width(limb++);
+            }
+            out[i] = static_cast<std::uint8_t>(acc);
+            acc >>= 8;
+            bits -= 8;
+        }
+        return out;
+    }
+
+    // The low 255 bits of `bytes` (little-endian) as an element, balanced;
+    // bit 255 is left out. A value from p to 2^255 - 1 acts modulo p.
+    static constexpr Fe from_bytes(const Bytes32& bytes) {
+        Fe a{};
+        for (int i = 0; i < 10; ++i) {
+            // Limb i holds bits kPosition[i] .. + width - 1; 32 bits read from
+            // the byte where it starts reach its end, for every limb.
+            const unsigned at = kPosition[static_cast<std::size_t>(i)] / 8;
+            const unsigned shift = kPosition[static_cast<std::size_t>(i)] % 8;
+            std::uint32_t x = 0;
+            for (unsigned k = 0; k < 4; ++k) x |= std::uint32_t{bytes[at + k]} << (8 * k);
+            a.v[i] = static_cast<std::int32_t>((x >> shift) & ((std::uint32_t{1} << width(i)) - 1));
+        }
+        return carry(a);
+    }
+
+    static constexpr bool equal(const Fe& a, const Fe& b) { return to_bytes(a) == to_bytes(b); }
+    static constexpr bool is_zero(const Fe& a) { return equal(a, zero()); }
+    // Whether the canonical value is odd: the "sign" of x in a point encoding.
+    static constexpr bool is_negative(const Fe& a) { return (to_bytes(a)[0] & 1) != 0; }
+};
+
+static_assert(FieldBackend<Radix25>);
+
+}  // namespace upverify::ed25519::field

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: ISC
+# UPVERIFY_FIELD at configure time: an unknown value is an error that names
+# the values there are; with a compiler for a 32-bit target (i686-linux-gnu-g++,
+# where there is no unsigned __int128) radix51 is an error that says why, and
+# auto takes radix25. The cross compiler's part is skipped with a message
+# where it is not installed.
+#
+#   field_option_test.sh SOURCE_DIR SCRATCH_DIR
+set -euo pipefail
+source_dir=$1
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+failed=0
+
+# configure NAME EXPECTED_STATUS PATTERN [CMAKE ARGUMENTS...]: configures into
+# SCRATCH/NAME and checks that cmake exits with EXPECTED_STATUS (0 or
+# "fail") and that its output has a line matching PATTERN.
+configure() {
+  local name=$1 expected=$2 pattern=$3
+  shift 3
+  local status=0
+  cmake -S "$source_dir" -B "$scratch/$name" -G Ninja -DUPVERIFY_TESTS=OFF "$@" >"$scratch/$name.log" 2>&1 || status=$?
+  if [[ $expected == fail && $status == 0 ]] || [[ $expected == 0 && $status != 0 ]]; then
+    echo "FAILED: $name: cmake exited with $status, expected $expected"
+    failed=1
+  elif ! grep -q -E "$pattern" "$scratch/$name.log"; then
+    echo "FAILED: $name: no line matching '$pattern' in:"
+    cat "$scratch/$name.log"
+    failed=1
+  else
+    echo "ok: $name: $(grep -m 1 -E "$pattern" "$scratch/$name.log" | sed 's/^ *//')"
+  fi
+}
+
+configure bogus fail "UPVERIFY_FIELD is 'bogus', which is none of: auto, radix51, radix25" -DUPVERIFY_FIELD=bogus
+configure radix25 0 "Ed25519 field arithmetic: radix25 \(UPVERIFY_FIELD=radix25\)" -DUPVERIFY_FIELD=radix25
+
+if command -v i686-linux-gnu-g++ >/dev/null && command -v i686-linux-gnu-gcc >/dev/null; then
+  cross=(-DCMAKE_C_COMPILER=i686-linux-gnu-gcc -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++)
+  configure i686-radix51 fail "UPVERIFY_FIELD=radix51 needs unsigned __int128" "${cross[@]}" -DUPVERIFY_FIELD=radix51
+  configure i686-auto 0 "Ed25519 field arithmetic: radix25 \(UPVERIFY_FIELD=auto\)" "${cross[@]}"
+else
+  echo "skipped: i686-linux-gnu-g++ is not installed, so radix51 on a target without unsigned __int128 is not tried"
+fi
+exit "$failed"
