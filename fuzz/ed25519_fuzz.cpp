@@ -32,7 +32,7 @@
 #if defined(__SIZEOF_INT128__)
 #include "verify/ed25519/field/radix51.hpp"
 #endif
-#include "verify/ed25519/verifier.hpp"
+#include "verify/ed25519/key_check.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "verify/blake2b.hpp"
-#include "verify/ed25519/verifier.hpp"
+#include "verify/ed25519/key_check.hpp"
 
 namespace upverify {
 
@@ -23,8 +23,8 @@ std::expected<void, MinisignError> check_signed_message(const MinisignPublicKey&
                                                         std::span<const std::uint8_t> message,
                                                         const MinisignSignature& signature) {
     // Both signatures are checked under the one key, which is decoded once.
-    const auto verifier = ed25519::Verifier::for_key(key.key);
-    if (!verifier || !verifier->verify(message, signature.signature)) {
+    const auto key_check = ed25519::KeyCheck::for_key(key.key);
+    if (!key_check || !key_check->verify(message, signature.signature)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
 
@@ -35,7 +35,7 @@ std::expected<void, MinisignError> check_signed_message(const MinisignPublicKey&
     if (!comment) return std::unexpected(MinisignError::InvalidSignature);
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
     global.insert(global.end(), comment->begin(), comment->end());
-    if (!verifier->verify(global, signature.global_signature)) {
+    if (!key_check->verify(global, signature.global_signature)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
     return {};

@@ -2,8 +2,8 @@
 // The field backends the verifier is compiled with, and which one it runs.
 // The build says which (UPVERIFY_FIELD, one compile definition): radix51
 // where the compiler has unsigned __int128, radix25 elsewhere or when asked.
-// This is the only file that reads that definition; verifier.hpp builds its
-// per-key state for every backend listed here, and Verifier::for_key
+// This is the only file that reads that definition; key_check.hpp builds its
+// per-key state for every backend listed here, and KeyCheck::for_key
 // (check.cpp) is where one of them is chosen.
 #pragma once
 

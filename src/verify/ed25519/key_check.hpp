@@ -17,7 +17,7 @@
 
 namespace upverify::ed25519 {
 
-// The parts of the rules that need no field arithmetic (check.cpp).
+// The parts of the rules that need no field arithmetic (key_check.cpp).
 namespace rules {
 // Rule 2: the two encodings of the neutral element (y = 1, x = 0).
 bool is_neutral_encoding(std::span<const std::uint8_t, 32> key) noexcept;
@@ -88,11 +88,11 @@ struct KeyStatesOf<field::FieldList<F...>> {
 // A key checked and decoded once, by the backend chosen for it. The rules are
 // a conjunction, so checking the key's once for several signatures gives each
 // signature the verdict it would get alone.
-class Verifier {
+class KeyCheck {
 public:
     // The key rules, 2 to 4. Nothing when the key is refused. This is where
     // the field backend is chosen, once per key, among those compiled in.
-    static std::optional<Verifier> for_key(std::span<const std::uint8_t, 32> key) noexcept;
+    static std::optional<KeyCheck> for_key(std::span<const std::uint8_t, 32> key) noexcept;
 
     // The signature rules, 1 and 5 to 7, for one signature (R, S) of `message`.
     bool verify(std::span<const std::uint8_t> message, std::span<const std::uint8_t, 64> signature) const noexcept;
@@ -100,7 +100,7 @@ public:
 private:
     using State = KeyStatesOf<field::CompiledFields>::type;
 
-    explicit Verifier(State state) : state_(std::move(state)) {}
+    explicit KeyCheck(State state) : state_(std::move(state)) {}
 
     State state_;
 };

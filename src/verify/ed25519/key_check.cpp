@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: ISC
-// One Ed25519 verification under the seven acceptance rules. They are stated
-// once, with check_ed25519 in upverify/upverify.hpp; the numbers in the
+// Ed25519 verification under one key, by the seven acceptance rules. They are
+// stated once, with check_ed25519 in upverify/upverify.hpp; the numbers in the
 // comments here are theirs.
+#include "verify/ed25519/key_check.hpp"
+
 #include <sodium.h>
 
 #include <algorithm>
 
-#include "upverify/upverify.hpp"
-#include "verify/ed25519/verifier.hpp"
-
-namespace upverify {
-
-namespace ed25519 {
+namespace upverify::ed25519 {
 
 namespace rules {
 
@@ -38,27 +35,18 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
 
 }  // namespace rules
 
-std::optional<Verifier> Verifier::for_key(std::span<const std::uint8_t, 32> key) noexcept {
+std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key) noexcept {
     // The one backend of this build (field/selected.hpp). A build with
     // several would choose here, once, by what the processor has.
     using F = field::SelectedField;
     std::optional<KeyState<F>> state = KeyState<F>::for_key(key);
     if (!state) return std::nullopt;
-    return Verifier(State(std::in_place_type<KeyState<F>>, *state));
+    return KeyCheck(State(std::in_place_type<KeyState<F>>, *state));
 }
 
-bool Verifier::verify(std::span<const std::uint8_t> message,
+bool KeyCheck::verify(std::span<const std::uint8_t> message,
                       std::span<const std::uint8_t, 64> signature) const noexcept {
     return std::visit([&](const auto& state) { return state.verify(message, signature); }, state_);
 }
 
-}  // namespace ed25519
-
-bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
-                   std::span<const std::uint8_t, 64> signature) noexcept {
-    if (!ed25519::scalar_is_below_order(signature.last<32>())) return false;  // rule 1 needs no key
-    const auto verifier = ed25519::Verifier::for_key(key);
-    return verifier && verifier->verify(message, signature);
-}
-
-}  // namespace upverify
+}  // namespace upverify::ed25519
