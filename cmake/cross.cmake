@@ -9,7 +9,7 @@ execute_process(
 if(NOT sysroot_status EQUAL 0)
   message(FATAL_ERROR "cmake/toolchains/sysroot.sh could not make the ${UPVERIFY_CROSS_DEBIAN_ARCH} sysroot in ${UPVERIFY_SYSROOT}")
 endif()
-set(ENV{PKG_CONFIG_LIBDIR} ${UPVERIFY_SYSROOT}/usr/lib/${UPVERIFY_CROSS_TRIPLE}/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${UPVERIFY_SYSROOT}/usr/lib/${UPVERIFY_CROSS_MULTIARCH}/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${UPVERIFY_SYSROOT})
 # Libraries are looked for in the sysroot too (pkg-config's imported target
 # finds libsodium's files there).

@@ -10,7 +10,13 @@
 #                               build unpacks into a sysroot of its own
 #                               (cmake/cross.cmake)
 #   UPVERIFY_CROSS_QEMU         e.g. qemu-aarch64
+#   UPVERIFY_CROSS_MULTIARCH    Debian's multiarch folder name for the
+#                               target's libraries, when it is not the
+#                               triple (i386-linux-gnu for i686-linux-gnu)
 set(CMAKE_SYSTEM_NAME Linux)
+if(NOT UPVERIFY_CROSS_MULTIARCH)
+  set(UPVERIFY_CROSS_MULTIARCH ${UPVERIFY_CROSS_TRIPLE})
+endif()
 set(CMAKE_C_COMPILER ${UPVERIFY_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${UPVERIFY_CROSS_TRIPLE}-g++)
 

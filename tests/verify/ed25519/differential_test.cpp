@@ -95,7 +95,7 @@ TEST(Ed25519Differential, SmallOrderEncodingsAreKnownByYAlone) {
 class Random {
 public:
     explicit Random(std::uint64_t seed) : engine_(seed) {}
-    std::uint64_t below(std::uint64_t n) { return engine_() % n; }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(engine_() % n); }
     void fill(std::span<std::uint8_t> out) {
         for (std::uint8_t& b : out) b = static_cast<std::uint8_t>(engine_());
     }
@@ -143,7 +143,7 @@ std::pair<Point, Scalar> nonce_point(Random& random, const Point& t) {
 }
 
 void flip_bit(std::span<std::uint8_t> bytes, Random& random) {
-    const std::uint64_t bit = random.below(8 * bytes.size());
+    const std::size_t bit = random.below(8 * bytes.size());
     bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] ^ (1u << (bit % 8)));
 }
 
