@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: ISC
+// One Ed25519 verification of a valid signature, check_ed25519 against
+// libsodium's crypto_sign_verify_detached, timed in alternating rounds in
+// one process, with nothing but the C++ library: for builds where Google
+// Benchmark is not at hand (a cross build for i386, run natively).
+//
+//   bench-ed25519-pairs ROUNDS COUNT
+//
+// Each round times COUNT verifications of each, the one that goes first
+// changing every round; prints the median time of one verification of each,
+// in ns, and their ratio: "ours=... libsodium=... ratio=...".
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "upverify/upverify.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || sodium_init() < 0) {
+        std::fprintf(stderr, "usage: bench-ed25519-pairs ROUNDS COUNT\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[1]);
+    const int count = std::atoi(argv[2]);
+    if (rounds <= 0 || count <= 0) return 2;
+
+    // The fixture of bench/ed25519.cpp: a key from a fixed seed, a
+    // BLAKE2b-512 digest as the message, as the command signs.
+    std::array<unsigned char, 32> seed{}, public_key{};
+    std::array<unsigned char, 64> secret_key{}, message{}, signature{};
+    seed.fill(0x5a);
+    crypto_sign_seed_keypair(public_key.data(), secret_key.data(), seed.data());
+    crypto_generichash(message.data(), message.size(), seed.data(), seed.size(), nullptr, 0);
+    crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), secret_key.data());
+
+    const auto ours = [&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            if (!upverify::check_ed25519(public_key, message, signature)) std::abort();
+        }
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+    };
+    const auto theirs = [&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            if (crypto_sign_verify_detached(signature.data(), message.data(), message.size(), public_key.data()) != 0) {
+                std::abort();
+            }
+        }
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+    };
+    std::vector<double> a, b;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            a.push_back(ours());
+            b.push_back(theirs());
+        } else {
+            b.push_back(theirs());
+            a.push_back(ours());
+        }
+    }
+    const double ours_ns = median(a), theirs_ns = median(b);
+    std::printf("ours=%.0f libsodium=%.0f ratio=%.3f\n", ours_ns, theirs_ns, ours_ns / theirs_ns);
+    return 0;
+}
