@@ -79,6 +79,20 @@ const char *upverify_result_trusted_comment(const upverify_result *result, size_
 /* The 8 bytes of the key id of a result that is ok; NULL otherwise. */
 const uint8_t *upverify_result_key_id(const upverify_result *result);
 
+/* The kind of a result's failure, as its text names it: "InvalidSignature",
+ * "UnexpectedKeyId", "InvalidByte", "Utf8DecodeError", the class of a file
+ * error ("NotFound", "InvalidData", "OutOfMemory", ...), or "Message" for a
+ * failure of a fixed text ("missing file"). NULL when the result is ok;
+ * "OutOfMemory" for a NULL result. */
+const char *upverify_result_kind(const upverify_result *result);
+
+/* 1 when the data could not be checked at all: an input missing, a file the
+ * system would not give (missing, unreadable) or a path it cannot take,
+ * memory that ran out (a NULL result included). 0 when the result is ok, or
+ * the data was checked and refused (what an input holds was wrong: its
+ * Base64, its text, the key, the signatures). */
+int upverify_result_could_not_check(const upverify_result *result);
+
 void upverify_result_free(upverify_result *result);
 
 /* ---- Data in pieces ----------------------------------------------------- */
@@ -109,6 +123,43 @@ int upverify_stream_failed(const upverify_stream *stream);
 
 /* The verdict over all the data fed. Frees the stream. */
 upverify_result *upverify_stream_finish(upverify_stream *stream);
+
+/* ---- Several trusted keys ----------------------------------------------- */
+
+typedef struct upverify_keyring upverify_keyring;
+
+/* A keyring of the `count` key arguments (each zero-terminated, as on a
+ * command line), for key rotation and for many verifications under the same
+ * keys: each goes through the command's key steps, in order, and is decoded
+ * once, its Ed25519 precomputation ready. The same key twice is one key; two
+ * different keys with the same key id are refused. A verification under the
+ * keyring uses the key the signature's key id names (none: UnexpectedKeyId),
+ * then exactly the checks under one key argument. No key argument at all, or
+ * a NULL one, is "missing public key". A failure is kept in the keyring and
+ * given by upverify_keyring_failure and by every verification made with it,
+ * in the command's order: a missing key before a missing file or signature,
+ * the keys' other failures after them. NULL when memory ran out; a NULL
+ * keyring gives that failure wherever it is used. A keyring is never changed
+ * after it is made: it may be used from several threads at once, and a
+ * stream started from it keeps what it needs, so the keyring may be freed
+ * first. */
+upverify_keyring *upverify_keyring_new(const char *const *key_arguments, size_t count);
+
+/* The text of the keyring's failure, as the command prints it after
+ * "Error: "; NULL when it holds its keys. For a NULL keyring, the text of
+ * memory running out. Valid until the keyring is freed. */
+const char *upverify_keyring_failure(const upverify_keyring *keyring);
+
+void upverify_keyring_free(upverify_keyring *keyring);
+
+/* upverify_verify_files, upverify_verify_buffers and upverify_stream_start
+ * under the keyring. */
+upverify_result *upverify_keyring_verify_files(const upverify_keyring *keyring, const char *data_path,
+                                               const char *signature_path);
+upverify_result *upverify_keyring_verify_buffers(const upverify_keyring *keyring, const void *data, size_t data_len,
+                                                 const void *signature_file_text, size_t signature_len);
+upverify_stream *upverify_keyring_stream_start(const upverify_keyring *keyring, const void *signature_file_text,
+                                               size_t signature_len);
 
 /* ---- Version ------------------------------------------------------------ */
 

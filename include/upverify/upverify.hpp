@@ -34,17 +34,21 @@
 #endif
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "upverify/failure.hpp"
 #include "upverify/version.hpp"
 
 namespace upverify {
+
+struct KeyringAccess;
 
 // What a passing verification vouches for.
 //
@@ -115,9 +119,14 @@ struct Verified {
 // "verifier already finished". Memory that cannot be had at the start is
 // FileError of kind OutOfMemory, given by `finish`. One Verifier is used by
 // one thread at a time; different ones share nothing.
+class Keyring;
+
 class Verifier {
 public:
     Verifier(std::string_view key_argument, std::string_view signature_file_text) noexcept;
+    // Under the key of `keyring` that the signature's key id names (none:
+    // UnexpectedKeyId at the start), as verify_buffers(keyring, ...).
+    Verifier(const Keyring& keyring, std::string_view signature_file_text) noexcept;
     Verifier(Verifier&& other) noexcept;
     Verifier& operator=(Verifier&& other) noexcept;
     Verifier(const Verifier&) = delete;
@@ -139,6 +148,55 @@ private:
     std::unique_ptr<State> state_;  // null once spent or moved from, or when memory ran out at the start
     bool spent_ = false;
 };
+
+// ---- Several trusted keys --------------------------------------------------
+
+// The keys an updater trusts: for key rotation (for a while the old key and
+// the new one), and for verifying many files under the same keys, each key
+// decoded once with its Ed25519 precomputation ready. A signature is checked
+// under the key whose id it names, then exactly as under one key argument.
+//
+//   const std::string_view keys[] = {old_key, new_key};
+//   const auto keyring = upverify::Keyring::from_key_arguments(keys);
+//   if (!keyring) { ... render_failure(keyring.error()) ... }
+//   const auto verified = upverify::verify_files(*keyring, "update.bin", "update.bin.sig");
+//
+// A Keyring is immutable: copies share its keys, and it may be used from
+// several threads at once.
+class Keyring {
+public:
+    // Each key argument (the command's KEY) goes through the command's key
+    // steps, in order: unwrapped, its key line selected, decoded. The first
+    // key argument that fails gives the keyring's failure, the one the command
+    // gives for that key; no key argument at all is "missing public key".
+    // The same key given twice is one key; two different keys with the same
+    // key id are refused ("two different public keys have the same key id"),
+    // since a signature's key id must name one key.
+    [[nodiscard]] static std::expected<Keyring, Failure> from_key_arguments(
+        std::span<const std::string_view> key_arguments) noexcept;
+
+    // How many different keys it holds (none once moved from).
+    [[nodiscard]] std::size_t size() const noexcept;
+
+private:
+    friend struct KeyringAccess;  // the library's own code
+    struct State;
+    explicit Keyring(std::shared_ptr<const State> state) noexcept : state_(std::move(state)) {}
+
+    std::shared_ptr<const State> state_;
+};
+
+// verify_files and verify_buffers under the key of `keyring` that the
+// signature's key id names (none: UnexpectedKeyId, found where the one-key
+// form compares the key ids), then exactly the checks of the one-key form in
+// its order: so under a keyring of one key, every outcome is the key
+// argument's, but for the key's own failures, which came when the keyring
+// was made. A moved-from Keyring holds no key: "missing public key".
+[[nodiscard]] std::expected<Verified, Failure> verify_files(const Keyring& keyring, std::string_view data_path,
+                                                            std::string_view signature_path) noexcept;
+[[nodiscard]] std::expected<Verified, Failure> verify_buffers(const Keyring& keyring,
+                                                              std::span<const std::uint8_t> data,
+                                                              std::string_view signature_file_text) noexcept;
 
 // ---- One Ed25519 signature -------------------------------------------------
 

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "failure/classify.hpp"
 #include "failure/failures.hpp"
 #include "failure/render.hpp"
 #include "upverify/upverify.hpp"
@@ -19,6 +21,16 @@ struct upverify_result {
     bool ok = false;
     std::string text;  // the trusted comment when ok, else the failure's rendering
     std::array<std::uint8_t, 8> key_id{};
+    const char* kind = nullptr;  // the failure's
+    bool could_not_check = false;
+};
+
+// A keyring's keys, or what kept it from having them.
+struct upverify_keyring {
+    bool key_missing = false;                        // no key argument, or a NULL one
+    std::optional<upverify::Failure> failure;        // the keys' own failure
+    std::string failure_text;                        // the rendering of either
+    std::optional<upverify::Keyring> keyring;        // when it holds its keys
 };
 
 // Inputs given as NULL are kept apart, so that finish reports the first
@@ -28,7 +40,8 @@ struct upverify_stream {
     bool key_missing = false;
     bool signature_missing = false;
     bool data_missing = false;
-    std::optional<upverify::Verifier> verifier;  // when the key and the signature are there
+    std::optional<upverify::Failure> keys_failure;  // a keyring's, given after the missing inputs
+    std::optional<upverify::Verifier> verifier;     // when the keys and the signature are there
 };
 
 namespace {
@@ -46,6 +59,8 @@ upverify_result* result_of(const std::expected<upverify::Verified, Failure>& ver
             result->key_id = verdict->key_id;
         } else {
             result->text = upverify::render_failure(verdict.error());
+            result->kind = upverify::failure_kind(verdict.error());
+            result->could_not_check = upverify::could_not_check(verdict.error());
         }
     } catch (const std::bad_alloc&) {
         delete result;
@@ -112,6 +127,15 @@ const uint8_t* upverify_result_key_id(const upverify_result* result) {
     return upverify_result_ok(result) != 0 ? result->key_id.data() : nullptr;
 }
 
+const char* upverify_result_kind(const upverify_result* result) {
+    if (result == nullptr) return upverify::error_kind_name(upverify::ErrorKind::OutOfMemory);
+    return result->ok ? nullptr : result->kind;
+}
+
+int upverify_result_could_not_check(const upverify_result* result) {
+    return result == nullptr || (!result->ok && result->could_not_check) ? 1 : 0;
+}
+
 void upverify_result_free(upverify_result* result) { delete result; }
 
 upverify_stream* upverify_stream_start(const char* key_argument, const void* signature_file_text,
@@ -137,7 +161,10 @@ void upverify_stream_update(upverify_stream* stream, const void* data, size_t le
 }
 
 int upverify_stream_failed(const upverify_stream* stream) {
-    if (stream == nullptr || stream->key_missing || stream->signature_missing || stream->data_missing) return 1;
+    if (stream == nullptr || stream->key_missing || stream->signature_missing || stream->data_missing ||
+        stream->keys_failure) {
+        return 1;
+    }
     return stream->verifier->failed() ? 1 : 0;
 }
 
@@ -150,11 +177,89 @@ upverify_result* upverify_stream_finish(upverify_stream* stream) {
         result = missing_input(Input::File);
     } else if (stream->signature_missing) {
         result = missing_input(Input::Signature);
+    } else if (stream->keys_failure) {
+        result = result_of(std::unexpected(std::move(*stream->keys_failure)));
     } else {
         result = result_of(std::move(*stream->verifier).finish());
     }
     delete stream;
     return result;
+}
+
+upverify_keyring* upverify_keyring_new(const char* const* key_arguments, size_t count) {
+    auto* keyring = new (std::nothrow) upverify_keyring;
+    if (keyring == nullptr) return nullptr;
+    try {
+        keyring->key_missing = key_arguments == nullptr || count == 0;
+        std::vector<std::string_view> arguments;
+        for (std::size_t i = 0; !keyring->key_missing && i < count; ++i) {
+            if (key_arguments[i] == nullptr) keyring->key_missing = true;
+            else arguments.emplace_back(key_arguments[i]);
+        }
+        if (keyring->key_missing) {
+            keyring->failure_text = upverify::render_failure(upverify::failures::missing(Input::PublicKey));
+        } else if (auto made = upverify::Keyring::from_key_arguments(arguments)) {
+            keyring->keyring.emplace(std::move(*made));
+        } else {
+            keyring->failure_text = upverify::render_failure(made.error());
+            keyring->failure = std::move(made.error());
+        }
+    } catch (const std::bad_alloc&) {
+        delete keyring;
+        return nullptr;
+    }
+    return keyring;
+}
+
+const char* upverify_keyring_failure(const upverify_keyring* keyring) {
+    if (keyring == nullptr) return upverify::render::kOutOfMemory.data();
+    return keyring->keyring ? nullptr : keyring->failure_text.c_str();
+}
+
+void upverify_keyring_free(upverify_keyring* keyring) { delete keyring; }
+
+upverify_result* upverify_keyring_verify_files(const upverify_keyring* keyring, const char* data_path,
+                                               const char* signature_path) {
+    if (keyring == nullptr) return nullptr;
+    if (keyring->key_missing) return missing_input(Input::PublicKey);
+    if (data_path == nullptr) return missing_input(Input::File);
+    if (signature_path == nullptr) return missing_input(Input::Signature);
+    if (keyring->failure) return result_of(std::unexpected(*keyring->failure));
+    return result_of(upverify::verify_files(*keyring->keyring, data_path, signature_path));
+}
+
+upverify_result* upverify_keyring_verify_buffers(const upverify_keyring* keyring, const void* data, size_t data_len,
+                                                 const void* signature_file_text, size_t signature_len) {
+    if (keyring == nullptr) return nullptr;
+    const auto data_bytes = bytes(data, data_len);
+    const auto signature_bytes = bytes(signature_file_text, signature_len);
+    if (keyring->key_missing) return missing_input(Input::PublicKey);
+    if (!data_bytes) return missing_input(Input::File);
+    if (!signature_bytes) return missing_input(Input::Signature);
+    if (keyring->failure) return result_of(std::unexpected(*keyring->failure));
+    return result_of(upverify::verify_buffers(
+        *keyring->keyring, {reinterpret_cast<const std::uint8_t*>(data_bytes->data()), data_bytes->size()},
+        *signature_bytes));
+}
+
+upverify_stream* upverify_keyring_stream_start(const upverify_keyring* keyring, const void* signature_file_text,
+                                               size_t signature_len) {
+    if (keyring == nullptr) return nullptr;
+    auto* stream = new (std::nothrow) upverify_stream;
+    if (stream == nullptr) return nullptr;
+    const auto signature_bytes = bytes(signature_file_text, signature_len);
+    stream->key_missing = keyring->key_missing;
+    stream->signature_missing = !signature_bytes;
+    try {
+        if (keyring->failure) stream->keys_failure = *keyring->failure;
+    } catch (const std::bad_alloc&) {
+        delete stream;
+        return nullptr;
+    }
+    if (!stream->key_missing && !stream->signature_missing && !stream->keys_failure) {
+        stream->verifier.emplace(*keyring->keyring, *signature_bytes);
+    }
+    return stream;
 }
 
 const char* upverify_version(void) { return upverify::version(); }

@@ -24,6 +24,37 @@ inline std::span<const std::uint8_t> bytes_of(std::string_view text) noexcept {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The key argument unwrapped, and where in the key text its key line lies
+// (a view into the text would not survive a move of the text).
+struct KeyText {
+    std::string text;
+    std::size_t line_at = 0;
+    std::size_t line_size = 0;
+    std::string_view key_line() const noexcept { return std::string_view(text).substr(line_at, line_size); }
+};
+
+// The key argument unwrapped into the key text, and its key line selected.
+inline std::expected<KeyText, Failure> key_text_of(std::string_view key_argument) {
+    auto text = unwrap_envelope(key_argument);
+    if (!text) return fail(text.error());
+    const auto key_line = select_key_line(*text);
+    if (!key_line) return fail(failures::no_key_line());
+    const std::size_t at = static_cast<std::size_t>(key_line->data() - text->data());
+    const std::size_t size = key_line->size();
+    return KeyText{std::move(*text), at, size};
+}
+
+// The signature file text unwrapped into the signature text; `signature_file`
+// gives the file text, and is asked once.
+template <class SignatureFile>
+std::expected<std::string, Failure> signature_text_of(SignatureFile signature_file) {
+    const auto signature_file_text = signature_file();
+    if (!signature_file_text) return fail(signature_file_text.error());
+    auto signature_text = unwrap_envelope(*signature_file_text);
+    if (!signature_text) return fail(signature_text.error());
+    return std::move(*signature_text);
+}
+
 // The decoded key, and the signature text that is decoded once the data file
 // has been read.
 struct KeyAndSignatureText {
@@ -38,27 +69,23 @@ struct KeyAndSignatureText {
 template <class SignatureFile>
 std::expected<KeyAndSignatureText, Failure> key_and_signature_text(std::string_view key_argument,
                                                                   SignatureFile signature_file) {
-    // The key argument, unwrapped, is the key text.
-    const auto key_text = unwrap_envelope(key_argument);
+    const auto key_text = key_text_of(key_argument);
     if (!key_text) return fail(key_text.error());
-
-    // The key line: a view into the key text, which lives until it is decoded.
-    const auto key_line = select_key_line(*key_text);
-    if (!key_line) return fail(failures::no_key_line());
-
-    // The signature file, whole, as text.
-    auto signature_file_text = signature_file();
-    if (!signature_file_text) return fail(signature_file_text.error());
-
-    // The signature file text, unwrapped, is the signature text.
-    auto signature_text = unwrap_envelope(*signature_file_text);
+    auto signature_text = signature_text_of(signature_file);
     if (!signature_text) return fail(signature_text.error());
-    signature_file_text = std::string();
-
-    // The key line decoded.
-    const auto public_key = decode_public_key(*key_line);
+    const auto public_key = decode_public_key(key_text->key_line());
     if (!public_key) return fail(public_key.error());
     return KeyAndSignatureText{*public_key, std::move(*signature_text)};
+}
+
+// The key argument through every key step: unwrapped, its key line selected
+// and decoded. What a keyring makes of each of its key arguments.
+inline std::expected<MinisignPublicKey, Failure> public_key_of(std::string_view key_argument) {
+    const auto key_text = key_text_of(key_argument);
+    if (!key_text) return fail(key_text.error());
+    const auto public_key = decode_public_key(key_text->key_line());
+    if (!public_key) return fail(public_key.error());
+    return *public_key;
 }
 
 // What a run whose signatures held vouches for: the signed comment and the

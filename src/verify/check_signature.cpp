@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "verify/blake2b.hpp"
-#include "verify/ed25519/key_check.hpp"
 
 namespace upverify {
 
@@ -19,11 +18,10 @@ std::expected<SignedMessage, MinisignError> settle_key_id_and_algorithm(const Mi
     return std::unexpected(MinisignError::UnexpectedAlgorithm);
 }
 
-std::expected<void, MinisignError> check_signed_message(const MinisignPublicKey& key,
+std::expected<void, MinisignError> check_signed_message(const std::optional<ed25519::KeyCheck>& key_check,
                                                         std::span<const std::uint8_t> message,
                                                         const MinisignSignature& signature) {
-    // Both signatures are checked under the one key, which is decoded once.
-    const auto key_check = ed25519::KeyCheck::for_key(key.key);
+    // Both signatures are checked under the one key, decoded once.
     if (!key_check || !key_check->verify(message, signature.signature)) {
         return std::unexpected(MinisignError::InvalidSignature);
     }
@@ -41,15 +39,34 @@ std::expected<void, MinisignError> check_signed_message(const MinisignPublicKey&
     return {};
 }
 
-std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
-                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy) {
+namespace {
+
+// The check with the key's Ed25519 state from `key_check()`, asked for only
+// once the key ids and the algorithm are settled.
+template <class KeyCheckOf>
+std::expected<void, MinisignError> check(const MinisignPublicKey& key, KeyCheckOf key_check,
+                                         std::span<const std::uint8_t> data, const MinisignSignature& signature,
+                                         AcceptLegacy accept_legacy) {
     const auto signed_message = settle_key_id_and_algorithm(key, signature, accept_legacy);
     if (!signed_message) return std::unexpected(signed_message.error());
     // Only now, with the key id and the algorithm settled, is the data
     // touched: hashed whole in one pass, or for a legacy signature taken as it is.
-    if (*signed_message == SignedMessage::Data) return check_signed_message(key, data, signature);
+    if (*signed_message == SignedMessage::Data) return check_signed_message(key_check(), data, signature);
     const Blake2b512Digest digest = Blake2b512::of(data);
-    return check_signed_message(key, digest, signature);
+    return check_signed_message(key_check(), digest, signature);
+}
+
+}  // namespace
+
+std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
+                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy) {
+    return check(key, [&] { return ed25519::KeyCheck::for_key(key.key); }, data, signature, accept_legacy);
+}
+
+std::expected<void, MinisignError> check_signature(const TrustedKey& key, std::span<const std::uint8_t> data,
+                                                   const MinisignSignature& signature, AcceptLegacy accept_legacy) {
+    return check(key.key, [&]() -> const std::optional<ed25519::KeyCheck>& { return key.check; }, data, signature,
+                 accept_legacy);
 }
 
 }  // namespace upverify
