@@ -4,7 +4,8 @@
 // and the C interface's upverify_verify_files for every case of three
 // arguments; and where both paths name regular files, their content given
 // to verify_buffers, the Verifier (whole, a byte at a time and in uneven
-// pieces) and the C interface's buffers and stream. (The command itself runs
+// pieces) and the C interface's buffers and stream. Each of them also under
+// a keyring of the case's one key, C++ and C, which must agree. (The command itself runs
 // the cases in tests/cli/conformance_test.cpp, Python in tests/python.)
 #include <gtest/gtest.h>
 
@@ -60,6 +61,26 @@ std::optional<std::string> regular_file(const std::string& path) {
     return read_whole(path);
 }
 
+// A signature file text that passes every step before the key line is
+// decoded: the shipped example's.
+std::string example_signature() { return read_whole(std::string(UPVERIFY_EXAMPLES_DIR) + "/update.bin.sig"); }
+
+// A C keyring of one key, freed with the test.
+class KeyringHandle {
+public:
+    explicit KeyringHandle(const std::string& key) {
+        const char* const keys[] = {key.c_str()};
+        keyring_ = upverify_keyring_new(keys, 1);
+    }
+    KeyringHandle(const KeyringHandle&) = delete;
+    KeyringHandle& operator=(const KeyringHandle&) = delete;
+    ~KeyringHandle() { upverify_keyring_free(keyring_); }
+    const upverify_keyring* get() const { return keyring_; }
+
+private:
+    upverify_keyring* keyring_;
+};
+
 std::vector<CliCase> cases_of_three_arguments() {
     std::vector<CliCase> cases;
     for (CliCase& c : load_cli_cases()) {
@@ -79,9 +100,30 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
     const std::string& key = arguments[0];
     const std::string expected = verdict_of(c);
 
+    // The key once more as a keyring of one key: the same outcome, but for
+    // the key's own failures, which come when the keyring is made, as the
+    // key argument gives them when the signature file passes.
+    const std::string_view keys[] = {key};
+    const auto keyring = Keyring::from_key_arguments(keys);
+    const KeyringHandle c_keyring(key);
+    if (!keyring) {
+        const auto as_key = verify_buffers(key, {}, example_signature());
+        ASSERT_FALSE(as_key.has_value()) << "the key makes no keyring, but verifies";
+        EXPECT_EQ(render_failure(keyring.error()), render_failure(as_key.error())) << "Keyring";
+        EXPECT_EQ(upverify_keyring_failure(c_keyring.get()), render_failure(as_key.error())) << "upverify_keyring";
+    } else {
+        EXPECT_EQ(upverify_keyring_failure(c_keyring.get()), nullptr);
+    }
+
     EXPECT_EQ(rendered(verify_files(key, arguments[1], arguments[2])), expected) << "verify_files";
     EXPECT_EQ(rendered(upverify_verify_files(key.c_str(), arguments[1].c_str(), arguments[2].c_str())), expected)
         << "upverify_verify_files";
+    if (keyring) {
+        EXPECT_EQ(rendered(verify_files(*keyring, arguments[1], arguments[2])), expected) << "verify_files, keyring";
+        EXPECT_EQ(rendered(upverify_keyring_verify_files(c_keyring.get(), arguments[1].c_str(), arguments[2].c_str())),
+                  expected)
+            << "upverify_keyring_verify_files";
+    }
 
     const std::optional<std::string> data = regular_file(arguments[1]);
     const std::optional<std::string> signature = regular_file(arguments[2]);
@@ -92,15 +134,31 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
                                                signature->size())),
               expected)
         << "upverify_verify_buffers";
+    if (keyring) {
+        EXPECT_EQ(rendered(verify_buffers(*keyring, bytes_of(*data), *signature)), expected) << "verify_buffers, keyring";
+        EXPECT_EQ(rendered(upverify_keyring_verify_buffers(c_keyring.get(), data->data(), data->size(),
+                                                           signature->data(), signature->size())),
+                  expected)
+            << "upverify_keyring_verify_buffers";
+    }
     for (const std::vector<std::size_t>& sizes : {std::vector<std::size_t>{}, {1}, {3, 1, 64, 7}}) {
-        Verifier verifier(key, *signature);
-        upverify_stream* stream = upverify_stream_start(key.c_str(), signature->data(), signature->size());
-        for (const std::string_view piece : pieces_of(*data, sizes)) {
-            verifier.update(bytes_of(piece));
-            upverify_stream_update(stream, piece.data(), piece.size());
+        std::vector<Verifier> verifiers;
+        std::vector<upverify_stream*> streams = {upverify_stream_start(key.c_str(), signature->data(), signature->size())};
+        verifiers.emplace_back(key, *signature);
+        if (keyring) {
+            verifiers.emplace_back(*keyring, *signature);
+            streams.push_back(upverify_keyring_stream_start(c_keyring.get(), signature->data(), signature->size()));
         }
-        EXPECT_EQ(rendered(std::move(verifier).finish()), expected) << "Verifier, " << sizes.size() << " sizes";
-        EXPECT_EQ(rendered(upverify_stream_finish(stream)), expected) << "upverify_stream, " << sizes.size() << " sizes";
+        for (const std::string_view piece : pieces_of(*data, sizes)) {
+            for (Verifier& verifier : verifiers) verifier.update(bytes_of(piece));
+            for (upverify_stream* stream : streams) upverify_stream_update(stream, piece.data(), piece.size());
+        }
+        for (std::size_t i = 0; i < verifiers.size(); ++i) {
+            EXPECT_EQ(rendered(std::move(verifiers[i]).finish()), expected)
+                << (i == 0 ? "Verifier, " : "Verifier, keyring, ") << sizes.size() << " sizes";
+            EXPECT_EQ(rendered(upverify_stream_finish(streams[i])), expected)
+                << (i == 0 ? "upverify_stream, " : "upverify_stream, keyring, ") << sizes.size() << " sizes";
+        }
     }
 }
 
