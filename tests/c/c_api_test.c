@@ -161,6 +161,45 @@ int main(int argc, char **argv) {
     CHECK(upverify_stream_failed(NULL) == 1);
     CHECK(upverify_stream_finish(NULL) == NULL);
 
+    /* A keyring of the old key and the new one: each signature under the key
+     * its key id names; what none names, a bad key, no key at all. */
+    {
+        const char *rotated[] = {other_key, key};
+        const char *unknown[] = {other_key};
+        const char *bad_second[] = {key, "!"};
+        upverify_keyring *keyring = upverify_keyring_new(rotated, 2);
+        upverify_result *result;
+        CHECK(upverify_keyring_failure(keyring) == NULL);
+        CHECK(passed_with(upverify_keyring_verify_files(keyring, file, sig), comment));
+        CHECK(passed_with(upverify_keyring_verify_buffers(keyring, data, data_len, signature, signature_len), comment));
+        stream = upverify_keyring_stream_start(keyring, signature, signature_len);
+        upverify_keyring_free(keyring); /* the stream keeps what it needs */
+        upverify_stream_update(stream, data, data_len);
+        CHECK(passed_with(upverify_stream_finish(stream), comment));
+
+        keyring = upverify_keyring_new(unknown, 1);
+        result = upverify_keyring_verify_buffers(keyring, data, data_len, signature, signature_len);
+        CHECK(strcmp(upverify_result_kind(result), "UnexpectedKeyId") == 0 && upverify_result_could_not_check(result) == 0);
+        CHECK(failed_with(result, "UnexpectedKeyId"));
+        result = upverify_keyring_verify_files(keyring, "/no/such/file", sig);
+        CHECK(strcmp(upverify_result_kind(result), "NotFound") == 0 && upverify_result_could_not_check(result) == 1);
+        upverify_result_free(result);
+        upverify_keyring_free(keyring);
+
+        keyring = upverify_keyring_new(bad_second, 2);
+        CHECK(strcmp(upverify_keyring_failure(keyring), "InvalidByte(0, 33)") == 0);
+        CHECK(failed_with(upverify_keyring_verify_files(keyring, NULL, sig), "\"missing file\""));
+        CHECK(failed_with(upverify_keyring_verify_files(keyring, file, sig), "InvalidByte(0, 33)"));
+        upverify_keyring_free(keyring);
+        keyring = upverify_keyring_new(NULL, 0);
+        CHECK(failed_with(upverify_keyring_verify_files(keyring, NULL, sig), "\"missing public key\""));
+        upverify_keyring_free(keyring);
+        CHECK(strcmp(upverify_keyring_failure(NULL), "Simple { kind: OutOfMemory }") == 0);
+        CHECK(upverify_keyring_verify_files(NULL, file, sig) == NULL);
+        upverify_keyring_free(NULL);
+        CHECK(strcmp(upverify_result_kind(NULL), "OutOfMemory") == 0 && upverify_result_could_not_check(NULL) == 1);
+    }
+
     CHECK(upverify_version() != NULL && strchr(upverify_version(), '.') != NULL);
 
     free(data);
