@@ -10,6 +10,9 @@ VerificationError, whose message is the failure exactly as the command
     import upverify
     comment = upverify.verify_files(key, "update.bin", "update.bin.sig")
 
+    keyring = upverify.Keyring([old_key, new_key])      # keys being rotated
+    comment = upverify.verify_files(keyring, "update.bin", "update.bin.sig")
+
     with upverify.Verifier(key, signature_file_text) as verifier:
         for chunk in download:
             verifier.update(chunk)
@@ -31,12 +34,25 @@ import ctypes
 import os
 import threading
 
-__all__ = ["VerificationError", "Verifier", "verify_buffers", "verify_files", "library_version"]
+__all__ = ["Keyring", "VerificationError", "Verifier", "verify_buffers", "verify_files", "library_version"]
 
 
 class VerificationError(Exception):
     """The data is not what the key signed, or it could not be checked; the
-    message is the failure as the command prints it after "Error: "."""
+    message is the failure as the command prints it after "Error: ".
+
+    kind: the failure's kind as its line names it ("InvalidSignature",
+    "UnexpectedKeyId", "InvalidByte", "Utf8DecodeError", the class of a file
+    error such as "NotFound", or "Message" for a fixed text such as "missing
+    file").
+    could_not_check: True when the data could not be checked at all (an
+    input missing, a file that could not be read, memory that ran out), False
+    when it was checked and refused."""
+
+    def __init__(self, message, kind="Message", could_not_check=False):
+        super().__init__(message)
+        self.kind = kind
+        self.could_not_check = could_not_check
 
 
 def _load():
@@ -47,7 +63,7 @@ def _load():
         raise ImportError(f"upverify needs the library libupverify.so.0, and {name} cannot be loaded ({error}): "
                           "install it (Debian: apt-get install libupverify0, from the upverify packages), or set "
                           "UPVERIFY_LIBRARY to the path of libupverify.so.0") from error
-    result, stream = ctypes.c_void_p, ctypes.c_void_p
+    result, stream, keyring = ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p
     signatures = {
         "upverify_verify_files": (result, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),
         "upverify_verify_buffers": (result, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
@@ -55,11 +71,20 @@ def _load():
         "upverify_result_ok": (ctypes.c_int, [result]),
         "upverify_result_failure": (ctypes.c_char_p, [result]),
         "upverify_result_trusted_comment": (ctypes.c_void_p, [result, ctypes.POINTER(ctypes.c_size_t)]),
+        "upverify_result_kind": (ctypes.c_char_p, [result]),
+        "upverify_result_could_not_check": (ctypes.c_int, [result]),
         "upverify_result_free": (None, [result]),
         "upverify_stream_start": (stream, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]),
         "upverify_stream_update": (None, [stream, ctypes.c_char_p, ctypes.c_size_t]),
         "upverify_stream_failed": (ctypes.c_int, [stream]),
         "upverify_stream_finish": (result, [stream]),
+        "upverify_keyring_new": (keyring, [ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t]),
+        "upverify_keyring_failure": (ctypes.c_char_p, [keyring]),
+        "upverify_keyring_free": (None, [keyring]),
+        "upverify_keyring_verify_files": (result, [keyring, ctypes.c_char_p, ctypes.c_char_p]),
+        "upverify_keyring_verify_buffers": (result, [keyring, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                                                     ctypes.c_size_t]),
+        "upverify_keyring_stream_start": (stream, [keyring, ctypes.c_char_p, ctypes.c_size_t]),
         "upverify_version": (ctypes.c_char_p, []),
     }
     for name, (restype, argtypes) in signatures.items():
@@ -119,23 +144,73 @@ def _verdict(result):
             length = ctypes.c_size_t()
             comment = _lib.upverify_result_trusted_comment(result, ctypes.byref(length))
             return ctypes.string_at(comment, length.value).decode()
-        raise VerificationError(_lib.upverify_result_failure(result).decode())
+        raise VerificationError(_lib.upverify_result_failure(result).decode(), _lib.upverify_result_kind(result).decode(),
+                                _lib.upverify_result_could_not_check(result) == 1)
     finally:
         _lib.upverify_result_free(result)
 
 
+class Keyring:
+    """The keys an updater trusts, for key rotation (for a while the old key
+    and the new one) and for verifying many files under the same keys: each
+    key argument decoded once, with its Ed25519 precomputation ready. Every
+    function that takes a key takes a Keyring as well; a signature is then
+    checked under the key whose id it names (none: UnexpectedKeyId), then
+    exactly as under one key.
+
+    keys: the key arguments, each as `key` elsewhere. Each goes through the
+    command's key steps, in order; the first that fails raises its
+    VerificationError here, as does no key at all ("missing public key") and
+    two different keys with the same key id; the same key twice is one key.
+    A Keyring is never changed once made: threads may share it."""
+
+    def __init__(self, keys):
+        if isinstance(keys, (str, bytes)):
+            raise TypeError("keys must be an iterable of keys, not one key")
+        arguments = [_key(key) for key in keys]
+        array = (ctypes.c_char_p * max(len(arguments), 1))(*arguments)
+        self._keyring = _lib.upverify_keyring_new(array, len(arguments))
+        if not self._keyring:
+            raise MemoryError("upverify: memory ran out making the keyring")
+        failure = _lib.upverify_keyring_failure(self._keyring)
+        if failure is not None:
+            # The same failure, with its kind, as a verification gives it.
+            error = _failure_of(_lib.upverify_keyring_verify_buffers(self._keyring, b"", 0, b"", 0))
+            _lib.upverify_keyring_free(self._keyring)
+            self._keyring = None
+            raise error
+
+    def __del__(self):
+        if getattr(self, "_keyring", None):
+            _lib.upverify_keyring_free(self._keyring)
+            self._keyring = None
+
+
+def _failure_of(result):
+    """The VerificationError of a failed result, which is freed."""
+    try:
+        _verdict(result)
+    except VerificationError as error:
+        return error
+    raise AssertionError("upverify: a failed result passed")
+
+
 def verify_files(key, data_path, signature_path):
     """Verifies the data file at data_path against the signature file at
-    signature_path under key, exactly as `upverify KEY FILE SIG` does; gives
-    the trusted comment."""
-    return _verdict(_lib.upverify_verify_files(_key(key), _path(data_path, "data path"),
-                                               _path(signature_path, "signature path")))
+    signature_path under key (a key argument or a Keyring), exactly as
+    `upverify KEY FILE SIG` does; gives the trusted comment."""
+    data_path, signature_path = _path(data_path, "data path"), _path(signature_path, "signature path")
+    if isinstance(key, Keyring):
+        return _verdict(_lib.upverify_keyring_verify_files(key._keyring, data_path, signature_path))
+    return _verdict(_lib.upverify_verify_files(_key(key), data_path, signature_path))
 
 
 def verify_buffers(key, data, signature):
     """The same checks on the data and the signature file's content in memory."""
-    key, data, signature = _key(key), _bytes(data, "data"), _text(signature, "signature")
-    return _verdict(_lib.upverify_verify_buffers(key, data, len(data), signature, len(signature)))
+    data, signature = _bytes(data, "data"), _text(signature, "signature")
+    if isinstance(key, Keyring):
+        return _verdict(_lib.upverify_keyring_verify_buffers(key._keyring, data, len(data), signature, len(signature)))
+    return _verdict(_lib.upverify_verify_buffers(_key(key), data, len(data), signature, len(signature)))
 
 
 class Verifier:
@@ -154,9 +229,12 @@ class Verifier:
     freed."""
 
     def __init__(self, key, signature):
-        key, signature = _key(key), _text(signature, "signature")
+        signature = _text(signature, "signature")
         self._lock = threading.Lock()
-        self._stream = _lib.upverify_stream_start(key, signature, len(signature))
+        if isinstance(key, Keyring):
+            self._stream = _lib.upverify_keyring_stream_start(key._keyring, signature, len(signature))
+        else:
+            self._stream = _lib.upverify_stream_start(_key(key), signature, len(signature))
         self._ended = False      # the stream is freed; _outcome holds the verdict
         self._delivered = False  # finish has given the verdict
         self._outcome = None

@@ -103,18 +103,26 @@ class CommandTable(unittest.TestCase):
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
                 expected = case["stderr"][len("Error: "):-1] if case["exit_status"] else None
-                self.assertEqual(self.verdict(lambda: upverify.verify_files(key, data_path, signature_path)), expected)
-                if not (os.path.isfile(data_path) and os.path.isfile(signature_path)):
-                    continue
-                data, signature = content(data_path), content(signature_path)
-                self.assertEqual(self.verdict(lambda: upverify.verify_buffers(key, data, signature)), expected)
-                for size in (len(data) or 1, 1):
-                    def streamed():
-                        verifier = upverify.Verifier(key, signature)
-                        for at in range(0, len(data), size):
-                            verifier.update(data[at:at + size])
-                        return verifier.finish()
-                    self.assertEqual(self.verdict(streamed), expected)
+                # The case's key alone, and as a keyring of one key (when it
+                # makes one: a key's own failures come when it is made).
+                try:
+                    keys = [key, upverify.Keyring([key])]
+                except upverify.VerificationError:
+                    keys = [key]
+                for given in keys:
+                    self.assertEqual(self.verdict(lambda: upverify.verify_files(given, data_path, signature_path)),
+                                     expected)
+                    if not (os.path.isfile(data_path) and os.path.isfile(signature_path)):
+                        continue
+                    data, signature = content(data_path), content(signature_path)
+                    self.assertEqual(self.verdict(lambda: upverify.verify_buffers(given, data, signature)), expected)
+                    for size in (len(data) or 1, 1):
+                        def streamed():
+                            verifier = upverify.Verifier(given, signature)
+                            for at in range(0, len(data), size):
+                                verifier.update(data[at:at + size])
+                            return verifier.finish()
+                        self.assertEqual(self.verdict(streamed), expected)
 
     @staticmethod
     def prepare(case, work):
@@ -137,6 +145,52 @@ class CommandTable(unittest.TestCase):
             return None
         except upverify.VerificationError as failure:
             return str(failure)
+
+
+class Rotation(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("minisign"), "minisign is not installed")
+    def test_a_keyring_takes_each_signature_under_the_key_its_id_names(self):
+        data = b"update 2.0"
+        with tempfile.TemporaryDirectory() as old_work, tempfile.TemporaryDirectory() as new_work, \
+                tempfile.TemporaryDirectory() as third_work:
+            old_key, old_signature = sign_with_minisign(old_work, data, "signed by the old key")
+            new_key, new_signature = sign_with_minisign(new_work, data, "signed by the new key")
+            _, unknown_signature = sign_with_minisign(third_work, data, "signed by another key")
+        keyring = upverify.Keyring([old_key, new_key])
+        self.assertEqual(upverify.verify_buffers(keyring, data, old_signature), "signed by the old key")
+        self.assertEqual(upverify.verify_buffers(keyring, data, new_signature), "signed by the new key")
+        self.assertEqual(upverify.verify_buffers(upverify.Keyring([new_key, old_key, new_key]), data, new_signature),
+                         "signed by the new key")
+        with upverify.Verifier(keyring, old_signature) as verifier:
+            verifier.update(data)
+        self.assertEqual(verifier.finish(), "signed by the old key")
+
+        refusals = [
+            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), "UnexpectedKeyId", False),
+            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), "InvalidSignature", False),
+            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), "NotFound", True),
+            (lambda: upverify.Keyring([old_key, "!"]), "InvalidByte", False),
+            (lambda: upverify.Keyring([]), "Message", True),
+        ]
+        for call, kind, could_not_check in refusals:
+            with self.subTest(kind=kind):
+                with self.assertRaises(upverify.VerificationError) as raised:
+                    call()
+                self.assertEqual((raised.exception.kind, raised.exception.could_not_check), (kind, could_not_check))
+        with self.assertRaises(TypeError):
+            upverify.Keyring(old_key)  # one key, not a list of them
+
+    def test_two_keys_with_one_key_id_make_no_keyring(self):
+        # The shipped example's key with another key's bytes under its id.
+        key_text = base64.b64decode(KEY).decode()
+        comment, line = key_text.splitlines()[:2]
+        raw = bytearray(base64.b64decode(line))
+        raw[10:] = bytes(32)
+        raw[10] = 2  # y = 2: a point or not, it is another key
+        forged = base64.b64encode(f"{comment}\n{base64.b64encode(bytes(raw)).decode()}\n".encode()).decode()
+        with self.assertRaises(upverify.VerificationError) as raised:
+            upverify.Keyring([KEY, forged])
+        self.assertEqual(str(raised.exception), '"two different public keys have the same key id"')
 
 
 class Streaming(unittest.TestCase):
