@@ -358,6 +358,15 @@ void mistake_cases() {
              error("InvalidByte(76, 10)"));
     with_key("mistake_key_path_as_key", "The key file's path as KEY, not its content.", "update.pub",
              error("InvalidByte(6, 46)"));
+    // Without a dot, a path is all Base64 symbols (letters and "/"): its
+    // length decides the line.
+    with_key("mistake_key_path_without_dot_one_more", "A key file's path without a dot, 17 bytes long, as KEY.",
+             "/etc/upverify/key", error("InvalidLength(17)"));
+    with_key("mistake_key_path_without_dot_three_more", "A key file's path without a dot, 11 bytes long, as KEY.",
+             "keys/update", error("InvalidPadding"));
+    with_key("mistake_key_path_without_dot_multiple_of_four",
+             "A key file's path without a dot, 16 bytes long, as KEY: it decodes to bytes that are no text.",
+             "/etc/upverify/pk", utf8_fault_line_of(from_base64("/etc/upverify/pk")));
     std::string bare_key_bytes = "Ed";
     bare_key_bytes.append(s.key.key_id.begin(), s.key.key_id.end());
     bare_key_bytes.append(s.key.public_key.begin(), s.key.public_key.end());
