@@ -23,6 +23,9 @@ minisign -G -W -p other.pub -s other.sec >/dev/null
 head -c 100000 /dev/urandom >update.bin
 minisign -S -s key.sec -m update.bin -t "$comment" >/dev/null
 base64 -w0 update.bin.minisig >update.bin.sig
+# The same file signed by the other key too, for the programs that rotate keys.
+minisign -S -s other.sec -m update.bin -x update.bin.other.minisig -t "$comment (other)" >/dev/null
+base64 -w0 update.bin.other.minisig >update.bin.other.sig
 
 read -ra emulator <<<"${UPVERIFY_EMULATOR:-}"
 env "$@" "${emulator[@]}" "$program" "$(base64 -w0 key.pub)" update.bin update.bin.sig "$comment" "$(base64 -w0 other.pub)"

@@ -200,6 +200,32 @@ if [ -f "$signed/update.bin.sig" ]; then
     [ "$out" = "$comment"$'\n'"$comment" ] || fail "the README's Python program prints: $out"
     echo "ok: the README's Python program on a minisign signature"
   fi
+  # The README's keyring programs, C++, C and Python: the old key and the
+  # new one trusted, each of the two signatures under the key that made it.
+  keyring_args=("$(base64 -w0 "$signed/other.pub")" "$(base64 -w0 "$signed/key.pub")" "$signed/update.bin")
+  other_comment=$(sed -n 's/^trusted comment: //p' "$signed/update.bin.other.minisig")
+  for language in cpp c python; do
+    awk -v fence="\`\`\`$language keyring" '$0 == fence { keep = 1; next } /^```$/ { keep = 0 } keep' \
+      "$source_dir/README.md" >"$work/programs/rotate.$language"
+    [ -s "$work/programs/rotate.$language" ] || fail "the README has no $language keyring program"
+  done
+  # shellcheck disable=SC2046
+  "$cxx" -std=c++23 -Wall -Wextra -Werror -o "$work/programs/rotate-cpp" -x c++ "$work/programs/rotate.cpp" \
+    $("$pkg_config" --cflags --libs upverify)
+  # shellcheck disable=SC2046
+  "$cc" -std=c11 -Wall -Wextra -Werror -pedantic -o "$work/programs/rotate-c" -x c "$work/programs/rotate.c" \
+    $("$pkg_config" --cflags --libs upverify)
+  rotate_runs=("$work/programs/rotate-cpp" "$work/programs/rotate-c")
+  command -v python3 >/dev/null && rotate_runs+=("python3 $work/programs/rotate.python")
+  for run in "${rotate_runs[@]}"; do
+    for sig in update.bin.sig:"$comment" update.bin.other.sig:"$other_comment"; do
+      # shellcheck disable=SC2086
+      out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" LD_LIBRARY_PATH="$prefix/lib" \
+        PYTHONPATH="$source_dir/python" PYTHONDONTWRITEBYTECODE=1 $run "${keyring_args[@]}" "$signed/${sig%%:*}")
+      [ "$out" = "${sig#*:}" ] || fail "the README's keyring program $run on ${sig%%:*} prints: $out"
+    done
+  done
+  echo "ok: the README's keyring programs on signatures by two minisign keys"
 else
   echo "skipped: the README's C and Python programs: minisign is not installed"
 fi
