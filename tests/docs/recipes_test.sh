@@ -16,7 +16,7 @@ set -euo pipefail
 
 recipes=$1 upverify=$2 work=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
-known=(sign-and-verify openssl-wrap powershell-wrap sign-several ci-shell-loop github-actions pipe updater)
+known=(sign-and-verify openssl-wrap powershell-wrap sign-several ci-shell-loop github-actions pipe updater trusted-comment)
 
 rm -rf "$work" && mkdir -p "$work/blocks" "$work/stubs"
 command -v minisign >/dev/null || { echo "skipped: every recipe (minisign is not installed: apt-get install minisign)"; exit 0; }
@@ -331,3 +331,23 @@ expect "updater: refuses a changed download" test "$status" = 1 -a "$err" = "Err
 expect "updater: installs nothing" test ! -e "$APP_DIR/app" -a ! -e "$APP_DIR/app.new"
 expect "updater: no temporary files after a refusal" test -z "$(ls -A "$TMPDIR")"
 echo "ok: updater"
+
+# Read the signed comment: the version of a signature that verified, with
+# CRLF line ends too; nothing when it is not newer or does not verify.
+setup trusted-comment signed
+minisign -S -m update.bin -t "version:1042" >/dev/null
+base64 -w0 update.bin.minisig >update.bin.sig
+echo 1041 >"$APP_DIR/version"
+run trusted-comment
+expect "trusted-comment: the signed version" test "$status" = 0 -a "$out" = 1042 -a -z "$err"
+sed 's/$/\r/' update.bin.minisig | base64 -w0 >update.bin.sig
+run trusted-comment
+expect "trusted-comment: a CRLF signature text" test "$status" = 0 -a "$out" = 1042
+echo 1042 >"$APP_DIR/version"
+run trusted-comment
+expect "trusted-comment: not newer" test "$status" = 1 -a "$err" = "not newer: 1042" -a -z "$out"
+echo 1041 >"$APP_DIR/version"
+tamper update.bin
+run trusted-comment
+expect "trusted-comment: a changed file" test "$status" = 1 -a "$err" = "Error: InvalidSignature" -a -z "$out"
+echo "ok: trusted-comment"
