@@ -83,6 +83,17 @@ for dependency in "libupverify0 (= ${version}-1)" libsodium-dev "libstdc++-${cxx
 done
 echo "ok: Sections, descriptions and Depends"
 
+# apt takes the packages as the README installs them: their Depends can be
+# met from this machine's package lists (simulated, nothing is installed).
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-install-recommends "${debs[@]}" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get cannot install the packages"; }
+  for package in "${packages[@]}"; do
+    grep -q "^Inst $package " "$work/apt.log" || fail "apt-get would not install $package: $(cat "$work/apt.log")"
+  done
+  echo "ok: apt-get installs the three packages (simulated)"
+fi
+
 # Debian's split: each package holds its own files, no two the same.
 for package in "${packages[@]}"; do
   dpkg-deb -x "$build/${package}_${version}-1_${arch}.deb" "$root"
