@@ -14,15 +14,16 @@
 //   "reduced" is any element, every form of add and sub_for_mul is one, add
 //   carries and sub_for_mul is sub; carry is the identity.
 //
-// Every operation but invert_vartime is constexpr, so that the base-point
-// table is built by this same arithmetic: at compile time by the portable 128-bit code in
-// radix64_portable, at run time by the instructions in radix64_asm. Both
-// compute the same function, limb for limb. The instructions are GNU inline
-// assembly, which needs no -m flag: they inline into code compiled for
-// baseline x86-64, so the point code over Radix64 needs no target attribute.
-// They must only run where radix64_supported() is true: KeyCheck::for_key
-// (key_check.cpp) chooses the backend once, at run time. An unoptimized
-// build computes with the portable code at run time as well (radix64_run).
+// Every operation but invert_vartime is constexpr, so that the constants and
+// the base-point table are built by this same arithmetic: at compile time by
+// the portable 128-bit code in radix64_portable, at run time by the
+// instructions in radix64_asm. Both compute the same function, limb for
+// limb. The instructions are GNU inline assembly, which needs no -m flag:
+// they inline into code compiled for baseline x86-64, so the point code over
+// Radix64 needs no target attribute. They must only run where
+// radix64_supported() is true: KeyCheck::for_key (key_check.cpp) chooses the
+// backend once, at run time. An unoptimized build computes with the portable
+// code at run time as well (radix64_run).
 #pragma once
 
 #if !defined(__x86_64__)
