@@ -2,9 +2,9 @@
 // check_ed25519 against the big-integer reference of its seven acceptance
 // rules (reference/ed25519_reference.*): any input on which the two verdicts
 // differ is a crash. The same rules over every field backend the compiler
-// can build (radix51 where it has unsigned __int128, radix25 always), not
-// only the one the library was configured with, are held to the reference
-// on each input too.
+// can build (radix64 on x86-64 where the processor has BMI2 and ADX, radix51
+// where it has unsigned __int128, radix25 always), not only the one the
+// library runs, are held to the reference on each input too.
 //
 // Byte 0 chooses how the rest is read:
 // - even: raw; key (32 bytes), signature (64), then the message;
@@ -31,6 +31,9 @@
 #include "verify/ed25519/field/radix25.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "verify/ed25519/field/radix51.hpp"
+#endif
+#if defined(__x86_64__)
+#include "verify/ed25519/field/radix64.hpp"
 #endif
 #include "verify/ed25519/key_check.hpp"
 
@@ -187,13 +190,22 @@ bool check_with(const Input& input) {
 struct Backend {
     const char* name;
     bool (*check)(const Input&);
+    bool (*available)();
 };
 
+template <upverify::ed25519::field::FieldBackend F>
+constexpr Backend backend() {
+    return {F::kName, check_with<F>, [] { return F::available(); }};
+}
+
 const Backend kBackends[] = {
-#if defined(__SIZEOF_INT128__)
-    {"radix51", check_with<upverify::ed25519::field::Radix51>},
+#if defined(__x86_64__)
+    backend<upverify::ed25519::field::Radix64>(),
 #endif
-    {"radix25", check_with<upverify::ed25519::field::Radix25>},
+#if defined(__SIZEOF_INT128__)
+    backend<upverify::ed25519::field::Radix51>(),
+#endif
+    backend<upverify::ed25519::field::Radix25>(),
 };
 
 void print_hex(const char* name, std::span<const std::uint8_t> bytes) {
@@ -229,9 +241,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     };
     if (verdict != expected) fail("the library's field backend", verdict);
-    for (const Backend& backend : kBackends) {
-        const bool says = backend.check(input);
-        if (says != expected) fail(backend.name, says);
+    for (const Backend& each : kBackends) {
+        if (!each.available()) continue;  // radix64 on a processor without BMI2 or ADX
+        const bool says = each.check(input);
+        if (says != expected) fail(each.name, says);
     }
     ++(verdict ? tally.accepted : tally.refused);
     return 0;

@@ -23,9 +23,11 @@
 //   cannot be had is a `Failure` too (`FileError` of kind OutOfMemory). The
 //   one function of upverify/failure.hpp that allocates its result,
 //   `render_failure`, says there what it does when memory runs out.
-// - Nothing is kept between calls and nothing is shared: every function may
-//   be called from several threads at once. Each call runs on the caller's
-//   thread and starts no other.
+// - Nothing is kept between calls and nothing is shared but one fact about
+//   the processor, found at the first Ed25519 check and the same for every
+//   call after: which field arithmetic it runs (on x86-64, whether it has
+//   BMI2 and ADX). Every function may be called from several threads at
+//   once. Each call runs on the caller's thread and starts no other.
 // - Nothing is written: not to standard output, standard error or any file.
 #pragma once
 

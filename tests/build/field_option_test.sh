@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # UPVERIFY_FIELD at configure time: an unknown value is an error that names
-# the values there are; with a compiler for a 32-bit target (i686-linux-gnu-g++,
-# where there is no unsigned __int128) radix51 is an error that says why, and
-# auto takes radix25. The cross compiler's part is skipped with a message
-# where it is not installed.
+# the values there are; on x86-64, auto takes radix64 with radix51 for
+# processors without BMI2 and ADX; with a compiler for a 32-bit target
+# (i686-linux-gnu-g++, where there is no unsigned __int128 and no x86-64)
+# radix51 and radix64 are errors that say why, and auto takes radix25. The
+# cross compiler's part is skipped with a message where it is not installed.
 #
 #   field_option_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
@@ -34,14 +35,21 @@ configure() {
   fi
 }
 
-configure bogus fail "UPVERIFY_FIELD is 'bogus', which is none of: auto, radix51, radix25" -DUPVERIFY_FIELD=bogus
+configure bogus fail "UPVERIFY_FIELD is 'bogus', which is none of: auto, radix64, radix51," -DUPVERIFY_FIELD=bogus
 configure radix25 0 "Ed25519 field arithmetic: radix25 \(UPVERIFY_FIELD=radix25\)" -DUPVERIFY_FIELD=radix25
+if [ "$(uname -m)" = x86_64 ]; then
+  configure auto 0 "Ed25519 field arithmetic: radix64, or radix51 on a processor without BMI2 and ADX \(UPVERIFY_FIELD=auto\)"
+  configure radix64 0 "Ed25519 field arithmetic: radix64 \(UPVERIFY_FIELD=radix64\)" -DUPVERIFY_FIELD=radix64
+else
+  echo "skipped: not an x86-64 machine, so auto and radix64 on x86-64 are not tried"
+fi
 
 if command -v i686-linux-gnu-g++ >/dev/null && command -v i686-linux-gnu-gcc >/dev/null; then
   cross=(-DCMAKE_C_COMPILER=i686-linux-gnu-gcc -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++)
   configure i686-radix51 fail "UPVERIFY_FIELD=radix51 needs unsigned __int128" "${cross[@]}" -DUPVERIFY_FIELD=radix51
+  configure i686-radix64 fail "UPVERIFY_FIELD=radix64 needs an x86-64 target" "${cross[@]}" -DUPVERIFY_FIELD=radix64
   configure i686-auto 0 "Ed25519 field arithmetic: radix25 \(UPVERIFY_FIELD=auto\)" "${cross[@]}"
 else
-  echo "skipped: i686-linux-gnu-g++ is not installed, so radix51 on a target without unsigned __int128 is not tried"
+  echo "skipped: i686-linux-gnu-g++ is not installed, so radix51 and radix64 on a 32-bit target are not tried"
 fi
 exit "$failed"

@@ -6,7 +6,10 @@
 # C library would load at run time, a run opens no file but its arguments
 # (no NSS, locale or iconv module, whatever the locale settings say), and it
 # passes the command's tests: the cases of tests/vectors/cli.json and the
-# common mistakes, run by the test binary against it.
+# common mistakes, run by the test binary against it. On x86-64 it carries
+# both field backends: the radix64 instructions are in it, and a valid run
+# passes under qemu-x86_64 -cpu Nehalem too, a processor without BMI2 and
+# ADX, where it runs radix51 (skipped with a message without qemu-user).
 #
 #   static_test.sh SOURCE_DIR WORK_DIR CMAKE TEST_BINARY
 set -euo pipefail
@@ -50,6 +53,18 @@ if command -v strace >/dev/null; then
   echo "ok: a run opens only its files"
 else
   echo "skipped: which files a run opens (strace is not installed)"
+fi
+
+# Both field backends, radix64 with its fallback.
+if [ "$(uname -m)" = x86_64 ]; then
+  [ "$(objdump -d "$binary" | grep -c 'adcx')" -gt 0 ] || fail "the static binary has no radix64 code (no adcx)"
+  if command -v qemu-x86_64 >/dev/null; then
+    qemu-x86_64 -cpu Nehalem "$binary" "$key" "$examples/update.bin" "$examples/update.bin.sig" ||
+      fail "the static binary does not verify the example on a processor without BMI2 and ADX (status $?)"
+    echo "ok: radix64 inside, and the example verifies on an emulated Nehalem (radix51)"
+  else
+    echo "skipped: a run on a processor without BMI2 and ADX (qemu-x86_64 is not installed)"
+  fi
 fi
 
 # The command's tests, against this binary.

@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace upverify::ed25519 {
 
@@ -35,13 +36,31 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
 
 }  // namespace rules
 
-std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key) noexcept {
-    // The one backend of this build (field/selected.hpp). A build with
-    // several would choose here, once, by what the processor has.
-    using F = field::SelectedField;
+namespace {
+
+// The key rules over the backend at position `index` of the list.
+template <FieldBackend F, FieldBackend... Rest>
+std::optional<KeyStatesOf<field::CompiledFields>::type> state_for(std::span<const std::uint8_t, 32> key,
+                                                                   std::size_t index, field::FieldList<F, Rest...>) {
+    if constexpr (sizeof...(Rest) > 0) {
+        if (index > 0) return state_for(key, index - 1, field::FieldList<Rest...>{});
+    }
     std::optional<KeyState<F>> state = KeyState<F>::for_key(key);
     if (!state) return std::nullopt;
-    return KeyCheck(State(std::in_place_type<KeyState<F>>, *state));
+    return KeyStatesOf<field::CompiledFields>::type(std::in_place_type<KeyState<F>>, *state);
+}
+
+}  // namespace
+
+std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key) noexcept {
+    // The backend this process runs, chosen at the first key: the first of
+    // those compiled in (field/selected.hpp) that the processor runs. The
+    // initialization of a local static happens once, and a second thread
+    // waits for it; nothing else is written, and nothing printed.
+    static const std::size_t chosen = field::first_available(field::CompiledFields{});
+    std::optional<State> state = state_for(key, chosen, field::CompiledFields{});
+    if (!state) return std::nullopt;
+    return KeyCheck(std::move(*state));
 }
 
 bool KeyCheck::verify(std::span<const std::uint8_t> message,

@@ -85,13 +85,15 @@ struct KeyStatesOf<field::FieldList<F...>> {
     using type = std::variant<KeyState<F>...>;
 };
 
-// A key checked and decoded once, by the backend chosen for it. The rules are
-// a conjunction, so checking the key's once for several signatures gives each
-// signature the verdict it would get alone.
+// A key checked and decoded once, by the field backend this process runs,
+// with what every verification under it reads: the unit of precomputation.
+// The rules are a conjunction, so checking the key's once for several
+// signatures gives each signature the verdict it would get alone.
 class KeyCheck {
 public:
     // The key rules, 2 to 4. Nothing when the key is refused. This is where
-    // the field backend is chosen, once per key, among those compiled in.
+    // the field backend is chosen among those compiled in, once per process,
+    // by what the processor has (field::first_available).
     static std::optional<KeyCheck> for_key(std::span<const std::uint8_t, 32> key) noexcept;
 
     // The signature rules, 1 and 5 to 7, for one signature (R, S) of `message`.

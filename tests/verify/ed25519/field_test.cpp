@@ -3,7 +3,11 @@
 // against the big-integer reference, each at the limb bounds it states; and
 // the reference itself, checked against native arithmetic and against its
 // own division identity. The tests build every backend the compiler can
-// (radix51 needs unsigned __int128), whichever one the library runs.
+// (radix51 needs unsigned __int128, radix64 x86-64), whichever ones the
+// library runs; those whose instructions this processor lacks are skipped.
+// Radix64Portable is radix64 computed by its portable code, the one the
+// compiler runs for the constants and the base-point table: the same table
+// holds the instructions and that code to the reference.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +23,9 @@
 #include "verify/ed25519/field/radix25.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "verify/ed25519/field/radix51.hpp"
+#endif
+#if defined(__x86_64__)
+#include "verify/ed25519/field/radix64.hpp"
 #endif
 
 namespace upverify {
@@ -156,25 +163,33 @@ protected:
     static constexpr std::size_t kLimbs = F::kLimbs;
     static constexpr bool kSigned = std::is_signed_v<Limb>;
 
+    void SetUp() override {
+        if (!F::available()) GTEST_SKIP() << "this processor lacks the backend's instructions";
+    }
+
     static BigInt mod_p(const Fe& a) { return test::residue<F>(a); }
     static std::string show(const Fe& a) { return test::show<F>(a); }
     static Fe of(const BigInt& x) { return test::element_of<F>(x); }
     static bool within(const Fe& a, const Bound& bound) { return test::within<F>(a, bound); }
-    static std::uint64_t nominal_max(std::size_t i) { return (std::uint64_t{1} << test::limb_width<F>(i)) - 1; }
+    static std::uint64_t nominal_max(std::size_t i) {
+        return test::limb_width<F>(i) >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << test::limb_width<F>(i)) - 1;
+    }
 
     // A limb within `bound` in size, often at an extreme: the bound, zero, or
     // either side of the limb's nominal width where carries start; otherwise
     // uniform, sometimes at a random magnitude; of either sign where limbs
     // have one.
     static Limb random_limb(Rng& rng, std::uint64_t bound, std::size_t i) {
+        // At most `bound`, uniform (a bound of 2^64 - 1 takes every word).
+        auto uniform = [&] { return bound == ~std::uint64_t{0} ? rng() : rng() % (bound + 1); };
         std::uint64_t x;
         switch (rng() % 8) {
             case 0: x = bound; break;
             case 1: x = 0; break;
             case 2: x = std::min(bound, nominal_max(i)); break;
-            case 3: x = std::min(bound, nominal_max(i) + 1); break;
-            case 4: x = (rng() % (bound + 1)) >> (rng() % 64); break;
-            default: x = rng() % (bound + 1); break;
+            case 3: x = nominal_max(i) < bound ? nominal_max(i) + 1 : bound; break;
+            case 4: x = uniform() >> (rng() % 64); break;
+            default: x = uniform(); break;
         }
         const Limb limb = static_cast<Limb>(x);
         return kSigned && rng() % 2 ? static_cast<Limb>(-limb) : limb;
@@ -200,7 +215,8 @@ protected:
     static std::vector<Fe> edges(const Bound& bound) {
         std::vector<BigInt> values = {0,       1,           2,           19,     121665, (kP - 1) / 2, (kP + 1) / 2,
                                       BigInt::power_of_two(254), kP - 2, kP - 1, kP,     kP + 1,       kP + 18,
-                                      kP * 2 - 1, kP * 2,   kP * 2 + 1, BigInt::power_of_two(256) - 1};
+                                      kP + 19,    kP * 2 - 1, kP * 2, kP * 2 + 1, BigInt::power_of_two(256) - 2,
+                                      BigInt::power_of_two(256) - 1};
         for (std::size_t i = 1; i < kLimbs; ++i) {
             values.push_back(BigInt::power_of_two(F::kPosition[i]) - 1);
             values.push_back(BigInt::power_of_two(F::kPosition[i]));
@@ -247,12 +263,14 @@ protected:
 struct BackendName {
     template <typename F>
     static std::string GetName(int) {
-        if (std::is_same_v<F, ed25519::field::Radix25>) return "Radix25";
-        return "Radix51";
+        return F::kName;
     }
 };
 
-#if defined(__SIZEOF_INT128__)
+#if defined(__x86_64__)
+using Backends = ::testing::Types<ed25519::field::Radix64, ed25519::field::Radix64Portable, ed25519::field::Radix51,
+                                  ed25519::field::Radix25>;
+#elif defined(__SIZEOF_INT128__)
 using Backends = ::testing::Types<ed25519::field::Radix51, ed25519::field::Radix25>;
 #else
 using Backends = ::testing::Types<ed25519::field::Radix25>;
@@ -518,12 +536,15 @@ TYPED_TEST(Field, EqualComparesValuesModP) {
     EXPECT_FALSE(F::is_zero(this->of(kP + 1)));
     EXPECT_TRUE(F::equal(this->of(kP + 18), this->of(18)));
     EXPECT_FALSE(F::equal(this->of(kP + 18), this->of(17)));
-    // p + 1 with one unit of the top limb moved into the limb below it.
-    typename F::Fe moved = this->of(kP + 1);
-    moved.v[F::kLimbs - 1] = static_cast<L>(moved.v[F::kLimbs - 1] - 1);
-    moved.v[F::kLimbs - 2] =
-        static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
-    EXPECT_TRUE(F::equal(this->of(1), moved)) << this->show(moved);
+    // p + 1 with one unit of the top limb moved into the limb below it, where
+    // that limb has room above its nominal width (radix64's limbs have none).
+    if (test::limb_width<F>(F::kLimbs - 2) < 8 * sizeof(L)) {
+        typename F::Fe moved = this->of(kP + 1);
+        moved.v[F::kLimbs - 1] = static_cast<L>(moved.v[F::kLimbs - 1] - 1);
+        moved.v[F::kLimbs - 2] =
+            static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
+        EXPECT_TRUE(F::equal(this->of(1), moved)) << this->show(moved);
+    }
 }
 
 // ---- Inversion and the square-root power -------------------------------------------

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: ISC
 // Points of edwards25519: decoding and encoding, doubling, the additions,
-// the base point and its table, and the double scalar multiplication. The
-// group operations are compared with libsodium's on encodings, the decoding
-// rules and the table's coordinates with the big-integer reference.
+// the base point and its table, and the double scalar multiplication, over
+// each field backend the library is compiled with. The group operations are
+// compared with libsodium's on encodings, the decoding rules and the table's
+// coordinates with the big-integer reference.
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -23,11 +24,8 @@
 namespace upverify {
 namespace {
 
-// The points over the field backend the build selects (UPVERIFY_FIELD).
-using F = ed25519::field::SelectedField;
-using Fe = F::Fe;
-using CompletedPoint = ed25519::CompletedPoint<F>;
-using ExtendedPoint = ed25519::ExtendedPoint<F>;
+template <typename F>
+using Extended = ed25519::ExtendedPoint<F>;
 using test::BigInt;
 using Bytes32 = std::array<std::uint8_t, 32>;
 using Rng = std::mt19937_64;
@@ -42,8 +40,14 @@ bool sodium_ready() {
     return ready;
 }
 
-BigInt mod_p(const Fe& a) { return test::residue<F>(a); }
-Fe fe_of(const BigInt& x) { return F::from_bytes((x % kP).to_array<32>()); }
+template <typename F>
+BigInt mod_p(const typename F::Fe& a) {
+    return test::residue<F>(a);
+}
+template <typename F>
+typename F::Fe fe_of(const BigInt& x) {
+    return F::from_bytes((x % kP).to_array<32>());
+}
 
 std::string hex(const Bytes32& b) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -57,10 +61,14 @@ Bytes32 with_sign_bit(Bytes32 b) {
     return b;
 }
 
-Bytes32 encode(const ExtendedPoint& p) { return ed25519::encode_point(ed25519::to_projective(p)); }
+template <typename F>
+Bytes32 encode(const Extended<F>& p) {
+    return ed25519::encode_point(ed25519::to_projective(p));
+}
 
-ExtendedPoint decode(const Bytes32& b) {
-    const std::optional<ExtendedPoint> p = ed25519::decode_point<F>(b);
+template <typename F>
+Extended<F> decode(const Bytes32& b) {
+    const std::optional<Extended<F>> p = ed25519::decode_point<F>(b);
     if (!p) throw std::invalid_argument("decode: not a point: " + hex(b));
     return *p;
 }
@@ -73,8 +81,9 @@ BigInt random_below_2_to_256(Rng& rng) {
 
 // The same point with all coordinates multiplied by a random non-zero factor,
 // so that Z is not 1.
-ExtendedPoint rescale(const ExtendedPoint& p, Rng& rng) {
-    const Fe f = fe_of(random_below_2_to_256(rng) % (kP - 1) + 1);
+template <typename F>
+Extended<F> rescale(const Extended<F>& p, Rng& rng) {
+    const typename F::Fe f = fe_of<F>(random_below_2_to_256(rng) % (kP - 1) + 1);
     return {F::mul(p.X, f), F::mul(p.Y, f), F::mul(p.Z, f), F::mul(p.T, f)};
 }
 
@@ -163,19 +172,68 @@ std::vector<Bytes32> point_pool() {
 
 // A completed point must encode to `expected` through both conversions, and
 // the extended one must have T Z = X Y.
-void expect_point(const CompletedPoint& c, const Bytes32& expected, const std::string& what) {
+template <typename F>
+void expect_point(const ed25519::CompletedPoint<F>& c, const Bytes32& expected, const std::string& what) {
     EXPECT_EQ(hex(ed25519::encode_point(ed25519::to_projective(c))), hex(expected)) << what << ", projective";
-    const ExtendedPoint e = ed25519::to_extended(c);
+    const Extended<F> e = ed25519::to_extended(c);
     EXPECT_EQ(hex(encode(e)), hex(expected)) << what << ", extended";
-    EXPECT_EQ(mod_p(e.T) * mod_p(e.Z) % kP, mod_p(e.X) * mod_p(e.Y) % kP) << what << ", T Z = X Y";
+    EXPECT_EQ(mod_p<F>(e.T) * mod_p<F>(e.Z) % kP, mod_p<F>(e.X) * mod_p<F>(e.Y) % kP) << what << ", T Z = X Y";
 }
 
 // The affine form the base table uses, built from a point's coordinates.
-ed25519::AffineNielsPoint<F> to_affine_niels(const ExtendedPoint& p) {
-    const Fe z_inverse = F::invert(p.Z);
-    const Fe x = F::mul(p.X, z_inverse), y = F::mul(p.Y, z_inverse);
+template <typename F>
+ed25519::AffineNielsPoint<F> to_affine_niels(const Extended<F>& p) {
+    const typename F::Fe z_inverse = F::invert(p.Z);
+    const typename F::Fe x = F::mul(p.X, z_inverse), y = F::mul(p.Y, z_inverse);
     return {F::carry(F::add(y, x)), F::sub(y, x), F::mul(F::mul(x, y), ed25519::field::kD2<F>)};
 }
+
+// ---- The backends -------------------------------------------------------------------
+
+// The tests below run over every field backend compiled into the library
+// (field/selected.hpp) that this processor runs: with the default build on
+// x86-64, radix64 where the processor has BMI2 and ADX, and radix51.
+template <typename F>
+class PointTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!F::available()) GTEST_SKIP() << F::kName << ": this processor lacks the backend's instructions";
+    }
+};
+
+template <typename List>
+struct TypesOf;
+template <typename... F>
+struct TypesOf<ed25519::field::FieldList<F...>> {
+    using type = ::testing::Types<F...>;
+};
+using Fields = TypesOf<ed25519::field::CompiledFields>::type;
+
+struct FieldName {
+    template <typename F>
+    static std::string GetName(int) {
+        return F::kName;
+    }
+};
+
+template <typename F>
+class PointDecode : public PointTest<F> {};
+template <typename F>
+class PointEncode : public PointTest<F> {};
+template <typename F>
+class PointDouble : public PointTest<F> {};
+template <typename F>
+class PointAdd : public PointTest<F> {};
+template <typename F>
+class PointBase : public PointTest<F> {};
+template <typename F>
+class PointDoubleScalarMult : public PointTest<F> {};
+TYPED_TEST_SUITE(PointDecode, Fields, FieldName);
+TYPED_TEST_SUITE(PointEncode, Fields, FieldName);
+TYPED_TEST_SUITE(PointDouble, Fields, FieldName);
+TYPED_TEST_SUITE(PointAdd, Fields, FieldName);
+TYPED_TEST_SUITE(PointBase, Fields, FieldName);
+TYPED_TEST_SUITE(PointDoubleScalarMult, Fields, FieldName);
 
 // ---- The points of small order ------------------------------------------------------
 
@@ -203,19 +261,20 @@ TEST(PointTorsion, TheSharedListHoldsTheEightPointsOfOrderDividing8InItsOrder) {
 // What decoding must give, from the reference: y from the low 255 bits mod p,
 // x with x^2 = (y^2 - 1) / (d y^2 + 1) and the low bit the sign bit (x = 0
 // whatever the sign bit), or nothing when that is no square.
+template <typename F>
 void expect_decoding_matches_reference(const Bytes32& bytes) {
     const BigInt y = BigInt::from_bytes_le(bytes) % BigInt::power_of_two(255) % kP;
     const bool sign = (bytes[31] & 0x80) != 0;
     const BigInt u = test::sub_mod(y * y, 1, kP), v = (kD * y % kP * y + 1) % kP;
-    const std::optional<ExtendedPoint> p = ed25519::decode_point<F>(bytes);
+    const std::optional<Extended<F>> p = ed25519::decode_point<F>(bytes);
     if (!p) {
         EXPECT_EQ(test::pow_mod(u * v, (kP - 1) / 2, kP), kP - 1) << hex(bytes) << " refused but u/v is a square";
         return;
     }
-    const BigInt x = mod_p(p->X);
-    EXPECT_EQ(mod_p(p->Y), y) << hex(bytes);
-    EXPECT_EQ(mod_p(p->Z), BigInt(1)) << hex(bytes);
-    EXPECT_EQ(mod_p(p->T), x * y % kP) << hex(bytes);
+    const BigInt x = mod_p<F>(p->X);
+    EXPECT_EQ(mod_p<F>(p->Y), y) << hex(bytes);
+    EXPECT_EQ(mod_p<F>(p->Z), BigInt(1)) << hex(bytes);
+    EXPECT_EQ(mod_p<F>(p->T), x * y % kP) << hex(bytes);
     EXPECT_EQ(v * x % kP * x % kP, u) << hex(bytes) << ": x is not a root";
     EXPECT_EQ(x.is_odd(), sign && !x.is_zero()) << hex(bytes);
     // And the encoding is canonical: y below p, the sign bit only for odd x.
@@ -224,7 +283,8 @@ void expect_decoding_matches_reference(const Bytes32& bytes) {
     EXPECT_EQ(hex(encode(*p)), hex(canonical)) << hex(bytes);
 }
 
-TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
+TYPED_TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
+    using F = TypeParam;
     struct Case {
         BigInt y;
         bool sign;
@@ -245,7 +305,7 @@ TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
     };
     for (const auto& [y, sign, what] : table) {
         SCOPED_TRACE(what);
-        expect_decoding_matches_reference(sign ? with_sign_bit(y.to_array<32>()) : y.to_array<32>());
+        expect_decoding_matches_reference<F>(sign ? with_sign_bit(y.template to_array<32>()) : y.template to_array<32>());
     }
     // y from p to 2^255 - 1 decodes as y - p, to the same point or to nothing alike.
     for (std::uint64_t k = 0; k < 19; ++k) {
@@ -253,8 +313,8 @@ TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
             Bytes32 high = (kP + k).to_array<32>(), low = BigInt(k).to_array<32>();
             if (sign) high = with_sign_bit(high), low = with_sign_bit(low);
             SCOPED_TRACE("y = p + " + std::to_string(k) + (sign ? " with the sign bit" : ""));
-            expect_decoding_matches_reference(high);
-            const std::optional<ExtendedPoint> a = ed25519::decode_point<F>(high), b = ed25519::decode_point<F>(low);
+            expect_decoding_matches_reference<F>(high);
+            const std::optional<Extended<F>> a = ed25519::decode_point<F>(high), b = ed25519::decode_point<F>(low);
             ASSERT_EQ(a.has_value(), b.has_value());
             if (a) {
                 EXPECT_EQ(hex(encode(*a)), hex(encode(*b)));
@@ -262,21 +322,22 @@ TEST(PointDecode, FollowsTheReferenceAtTheEdges) {
         }
     }
     EXPECT_FALSE(ed25519::decode_point<F>(BigInt(2).to_array<32>()));
-    EXPECT_EQ(hex(encode(decode((kP + 1).to_array<32>()))), hex(kIdentity));
-    EXPECT_EQ(hex(encode(decode(with_sign_bit(kIdentity)))), hex(kIdentity));
-    EXPECT_EQ(hex(encode(decode(with_sign_bit((kP - 1).to_array<32>())))), hex((kP - 1).to_array<32>()));
+    EXPECT_EQ(hex(encode(decode<F>((kP + 1).to_array<32>()))), hex(kIdentity));
+    EXPECT_EQ(hex(encode(decode<F>(with_sign_bit(kIdentity)))), hex(kIdentity));
+    EXPECT_EQ(hex(encode(decode<F>(with_sign_bit((kP - 1).to_array<32>())))), hex((kP - 1).to_array<32>()));
 }
 
-TEST(PointDecode, AgreesWithLibsodiumOnRandomBytesAndRoundTrips) {
+TYPED_TEST(PointDecode, AgreesWithLibsodiumOnRandomBytesAndRoundTrips) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2101);
     for (int i = 0; i < 200; ++i) {
         const Bytes32 bytes = random_bytes(rng);
         Bytes32 canonical{};
         const bool is_point = crypto_core_ed25519_add(canonical.data(), bytes.data(), kIdentity.data()) == 0;
-        const std::optional<ExtendedPoint> p = ed25519::decode_point<F>(bytes);
+        const std::optional<Extended<F>> p = ed25519::decode_point<F>(bytes);
         ASSERT_EQ(p.has_value(), is_point) << hex(bytes);
-        expect_decoding_matches_reference(bytes);
+        expect_decoding_matches_reference<F>(bytes);
         if (p) {
             EXPECT_EQ(hex(encode(*p)), hex(canonical)) << hex(bytes);
         }
@@ -284,40 +345,42 @@ TEST(PointDecode, AgreesWithLibsodiumOnRandomBytesAndRoundTrips) {
     // Encodings of points in and out of the subgroup come back as they went in.
     for (int i = 0; i < 200; ++i) {
         const Bytes32 b = i % 2 ? random_subgroup_point(rng) : random_curve_point(rng);
-        EXPECT_EQ(hex(encode(decode(b))), hex(b));
+        EXPECT_EQ(hex(encode(decode<F>(b))), hex(b));
     }
 }
 
-TEST(PointEncode, IsCanonicalWhateverTheProjectiveForm) {
+TYPED_TEST(PointEncode, IsCanonicalWhateverTheProjectiveForm) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2102);
     for (const Bytes32& b : point_pool()) {
-        const ExtendedPoint p = decode(b);
+        const Extended<F> p = decode<F>(b);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(hex(encode(rescale(p, rng))), hex(b));
         // The negation flips the sign of x, and so the sign bit unless x = 0.
         EXPECT_EQ(hex(encode(ed25519::negate(rescale(p, rng)))), hex(sodium_sub(kIdentity, b)));
     }
     // y read as p + 1 (kept so in radix51's limbs, balanced in radix25's)
     // still encodes as 1.
-    const ExtendedPoint y_above_p = decode((kP + 1).to_array<32>());
-    EXPECT_EQ(mod_p(y_above_p.Y), BigInt(1));
+    const Extended<F> y_above_p = decode<F>((kP + 1).to_array<32>());
+    EXPECT_EQ(mod_p<F>(y_above_p.Y), BigInt(1));
     EXPECT_EQ(hex(encode(y_above_p)), hex(kIdentity));
 }
 
 // ---- Doubling and addition ------------------------------------------------------------
 
-TEST(PointDouble, AgreesWithLibsodium) {
+TYPED_TEST(PointDouble, AgreesWithLibsodium) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2201);
     std::vector<Bytes32> points = point_pool();
     for (int i = 0; i < 100; ++i) points.push_back(i % 2 ? random_subgroup_point(rng) : random_curve_point(rng));
     for (const Bytes32& b : points) {
-        const ExtendedPoint p = rescale(decode(b), rng);
+        const Extended<F> p = rescale(decode<F>(b), rng);
         expect_point(ed25519::double_point(ed25519::to_projective(p)), sodium_add(b, b), "2 * " + hex(b));
     }
     // Doubling what a doubling gave, as the scalar multiplication does.
     const Bytes32 base = sodium_base_mult(1);
-    ed25519::ProjectivePoint<F> r = ed25519::to_projective(decode(base));
+    ed25519::ProjectivePoint<F> r = ed25519::to_projective(decode<F>(base));
     for (std::size_t k = 1; k <= 300; ++k) {
         r = ed25519::to_projective(ed25519::double_point(r));
         if (k % 50 == 0 || k < 5) {
@@ -326,31 +389,33 @@ TEST(PointDouble, AgreesWithLibsodium) {
     }
 }
 
-TEST(PointAdd, CachedAdditionAndSubtractionAgreeWithLibsodium) {
+TYPED_TEST(PointAdd, CachedAdditionAndSubtractionAgreeWithLibsodium) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2301);
     const std::vector<Bytes32> pool = point_pool();
     for (const Bytes32& a : pool) {
         for (const Bytes32& b : pool) {
-            const ExtendedPoint p = rescale(decode(a), rng);
+            const Extended<F> p = rescale(decode<F>(a), rng);
             // Q as an addition leaves it: converted from a completed point, Z not 1.
-            const ed25519::CachedPoint<F> identity = ed25519::to_cached(decode(kIdentity));
+            const ed25519::CachedPoint<F> identity = ed25519::to_cached(decode<F>(kIdentity));
             const ed25519::CachedPoint<F> cq =
-                ed25519::to_cached(ed25519::to_extended(ed25519::add(rescale(decode(b), rng), identity)));
+                ed25519::to_cached(ed25519::to_extended(ed25519::add(rescale(decode<F>(b), rng), identity)));
             expect_point(ed25519::add(p, cq), sodium_add(a, b), hex(a) + " + " + hex(b));
             expect_point(ed25519::subtract(p, cq), sodium_sub(a, b), hex(a) + " - " + hex(b));
         }
     }
 }
 
-TEST(PointAdd, AffineAdditionAndSubtractionAgreeWithLibsodium) {
+TYPED_TEST(PointAdd, AffineAdditionAndSubtractionAgreeWithLibsodium) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2302);
     const std::vector<Bytes32> pool = point_pool();
     for (const Bytes32& a : pool) {
         for (const Bytes32& b : pool) {
-            const ExtendedPoint p = rescale(decode(a), rng);
-            const ed25519::AffineNielsPoint<F> q = to_affine_niels(rescale(decode(b), rng));
+            const Extended<F> p = rescale(decode<F>(a), rng);
+            const ed25519::AffineNielsPoint<F> q = to_affine_niels(rescale(decode<F>(b), rng));
             expect_point(ed25519::add(p, q), sodium_add(a, b), hex(a) + " + " + hex(b));
             expect_point(ed25519::subtract(p, q), sodium_sub(a, b), hex(a) + " - " + hex(b));
         }
@@ -359,31 +424,33 @@ TEST(PointAdd, AffineAdditionAndSubtractionAgreeWithLibsodium) {
 
 // ---- The base point and its table ---------------------------------------------------------
 
-TEST(PointBase, IsLibsodiumsBasePointWithYFourFifths) {
+TYPED_TEST(PointBase, IsLibsodiumsBasePointWithYFourFifths) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
-    const ExtendedPoint& b = ed25519::kBasePoint<F>;
+    const Extended<F>& b = ed25519::kBasePoint<F>;
     EXPECT_EQ(hex(encode(b)), hex(sodium_base_mult(1)));
-    const BigInt x = mod_p(b.X), y = mod_p(b.Y);
-    EXPECT_EQ(mod_p(b.Z), BigInt(1));
+    const BigInt x = mod_p<F>(b.X), y = mod_p<F>(b.Y);
+    EXPECT_EQ(mod_p<F>(b.Z), BigInt(1));
     EXPECT_EQ(y, BigInt(4) * test::inverse_mod_prime(5, kP) % kP);
     EXPECT_FALSE(x.is_odd());
-    EXPECT_EQ(mod_p(b.T), x * y % kP);
+    EXPECT_EQ(mod_p<F>(b.T), x * y % kP);
     EXPECT_EQ((y * y + kP * kP - x * x) % kP, (kD * x % kP * x % kP * y % kP * y + 1) % kP) << "on the curve";
 }
 
-TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
+TYPED_TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     ASSERT_EQ(ed25519::kBaseOddMultiples<F>.size(), std::size_t{1} << (ed25519::kBaseWindow - 2));
     const BigInt half = (kP + 1) / 2;
     for (std::size_t i = 0; i < ed25519::kBaseOddMultiples<F>.size(); ++i) {
         const ed25519::AffineNielsPoint<F>& entry = ed25519::kBaseOddMultiples<F>[i];
-        const BigInt sum = mod_p(entry.YplusX), difference = mod_p(entry.YminusX);
+        const BigInt sum = mod_p<F>(entry.YplusX), difference = mod_p<F>(entry.YminusX);
         const BigInt x = test::sub_mod(sum, difference, kP) * half % kP, y = (sum + difference) * half % kP;
         Bytes32 encoding = y.to_array<32>();
         if (x.is_odd()) encoding[31] |= 0x80;
         EXPECT_EQ(hex(encoding), hex(sodium_base_mult(2 * i + 1))) << (2 * i + 1) << " B";
-        EXPECT_EQ(mod_p(entry.XY2d), kD * 2 % kP * x % kP * y % kP) << (2 * i + 1) << " B";
-        for (const Fe* c : {&entry.YplusX, &entry.YminusX, &entry.XY2d}) {
+        EXPECT_EQ(mod_p<F>(entry.XY2d), kD * 2 % kP * x % kP * y % kP) << (2 * i + 1) << " B";
+        for (const typename F::Fe* c : {&entry.YplusX, &entry.YminusX, &entry.XY2d}) {
             EXPECT_TRUE(test::within<F>(*c, F::kReduced)) << (2 * i + 1) << " B: " << test::show<F>(*c);
         }
     }
@@ -391,23 +458,26 @@ TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
 
 // ---- [a]A + [b]B -------------------------------------------------------------------------------
 
+template <typename F>
 Bytes32 double_scalar_mult(const BigInt& a, const Bytes32& point, const BigInt& b) {
-    return ed25519::encode_point(
-        ed25519::double_scalar_mult_vartime(a.to_array<32>(), ed25519::odd_multiples(decode(point)), b.to_array<32>()));
+    return ed25519::encode_point(ed25519::double_scalar_mult_vartime(
+        a.to_array<32>(), ed25519::odd_multiples(decode<F>(point)), b.to_array<32>()));
 }
 
-TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnRandomScalarsAndPoints) {
+TYPED_TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnRandomScalarsAndPoints) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2401);
     for (int i = 0; i < 300; ++i) {
         const BigInt a = random_below_2_to_256(rng) % kL, b = random_below_2_to_256(rng) % kL;
         const Bytes32 point = random_subgroup_point(rng);
-        EXPECT_EQ(hex(double_scalar_mult(a, point, b)), hex(sodium_add(sodium_mult(a, point), sodium_base_mult(b))))
+        EXPECT_EQ(hex(double_scalar_mult<F>(a, point, b)), hex(sodium_add(sodium_mult(a, point), sodium_base_mult(b))))
             << "a = " << a << ", A = " << hex(point) << ", b = " << b;
     }
 }
 
-TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnEdgeScalars) {
+TYPED_TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnEdgeScalars) {
+    using F = TypeParam;
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2402);
     const std::vector<BigInt> scalars = {0,      1,      2,      3,      15,     16,
@@ -420,14 +490,15 @@ TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnEdgeScalars) {
         for (const BigInt& a : scalars) {
             for (const BigInt& b : scalars) {
                 const Bytes32 expected = sodium_add(sodium_mult(a, point), sodium_base_mult(b));
-                EXPECT_EQ(hex(double_scalar_mult(a, point, b)), hex(expected))
+                EXPECT_EQ(hex(double_scalar_mult<F>(a, point, b)), hex(expected))
                     << "a = " << a << ", A = " << hex(point) << ", b = " << b;
             }
         }
     }
 }
 
-TEST(PointDoubleScalarMult, TakesPointsOutsideTheSubgroup) {
+TYPED_TEST(PointDoubleScalarMult, TakesPointsOutsideTheSubgroup) {
+    using F = TypeParam;
     // A key may have a torsion part, and then [a]A depends on a, not only on a mod L.
     ASSERT_TRUE(sodium_ready());
     Rng rng(0x5eed2403);
@@ -438,7 +509,7 @@ TEST(PointDoubleScalarMult, TakesPointsOutsideTheSubgroup) {
         const BigInt random_a = random_below_2_to_256(rng) % kL;
         for (const BigInt& a : {BigInt(1), BigInt(5), BigInt(8), kL - 1, random_a}) {
             const Bytes32 expected = sodium_add(sodium_mult_any(a, point), sodium_base_mult(b));
-            EXPECT_EQ(hex(double_scalar_mult(a, point, b)), hex(expected)) << "a = " << a << ", A = " << hex(point);
+            EXPECT_EQ(hex(double_scalar_mult<F>(a, point, b)), hex(expected)) << "a = " << a << ", A = " << hex(point);
         }
     }
 }

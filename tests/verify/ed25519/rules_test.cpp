@@ -126,7 +126,7 @@ TEST_F(Ed25519Rules, SmallOrderKeysStillNeedTheEquation) {
 
 TEST_F(Ed25519Rules, AKeyWithoutAPointIsRefused) {
     const Bytes32 no_point = bytes32({{0, 0x02}});  // no x exists for y = 2
-    ASSERT_FALSE(ed25519::decode_point<ed25519::field::SelectedField>(no_point).has_value());
+    ASSERT_FALSE(ed25519::decode_point<ed25519::field::FallbackField>(no_point).has_value());
     EXPECT_FALSE(verify(no_point, message_with_k(n.R, no_point, 8, 0), trivial_signature(n)));
 }
 
@@ -135,7 +135,7 @@ TEST_F(Ed25519Rules, NoCofactor) {
     // A' exactly when [k]T is neutral, i.e. k = 0 mod 4. A cofactored check
     // would accept it for every k.
     using namespace ed25519;
-    using F = field::SelectedField;
+    using F = field::FallbackField;
     const ExtendedPoint<F> torsion = *decode_point<F>(torsion_points()[2]);
     const ExtendedPoint<F> mixed = to_extended(add(*decode_point<F>(key.public_key), to_cached(torsion)));
     const Bytes32 mixed_key = encode_point(to_projective(mixed));

@@ -2,8 +2,8 @@
 // The interface every implementation of the field of integers modulo
 // p = 2^255 - 19 gives the point code: one struct of static functions per
 // backend, with the same names and contracts in each, over its own element
-// type Fe. The backends are in this folder, one file each (radix51.hpp,
-// radix25.hpp); selected.hpp says which ones a build compiles.
+// type Fe. The backends are in this folder, one file each (radix64.hpp,
+// radix51.hpp, radix25.hpp); selected.hpp says which ones a build compiles.
 //
 // Elements are not unique: only to_bytes gives the canonical form. Each
 // backend states in its header what limbs every operation takes and gives,
@@ -51,6 +51,7 @@ template <typename F>
 concept FieldBackend = requires(const typename F::Fe& a, const typename F::Fe& b, const Bytes32& bytes,
                                 std::uint64_t small, int k) {
     typename F::Fe;
+    { F::kName } -> std::convertible_to<const char*>;  // for messages and test names
     // Limb i of an element is F::Fe::v[i], of weight 2^kPosition[i]; the
     // bounds are the largest magnitude a limb takes in each form.
     { F::kLimbs } -> std::convertible_to<std::size_t>;
@@ -59,6 +60,9 @@ concept FieldBackend = requires(const typename F::Fe& a, const typename F::Fe& b
     { F::kMulLeft } -> std::convertible_to<std::array<std::uint64_t, F::kLimbs>>;
     { F::kMulRight } -> std::convertible_to<std::array<std::uint64_t, F::kLimbs>>;
     { F::kCarryInput } -> std::convertible_to<std::array<std::uint64_t, F::kLimbs>>;
+    // Whether the processor runs the backend's instructions: always, for a
+    // backend of the target's baseline instructions.
+    { F::available() } -> std::same_as<bool>;
 
     { F::zero() } -> std::same_as<typename F::Fe>;
     { F::one() } -> std::same_as<typename F::Fe>;

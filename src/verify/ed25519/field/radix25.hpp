@@ -64,6 +64,11 @@ struct Radix25 {
     // The width of limb i.
     static constexpr int width(int i) { return i % 2 == 0 ? 26 : 25; }
 
+    static constexpr const char* kName = "radix25";
+
+    // Baseline instructions only.
+    static constexpr bool available() noexcept { return true; }
+
     static constexpr Fe zero() { return {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; }
     static constexpr Fe one() { return {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; }
     static constexpr Fe from_u64(std::uint64_t x) {

@@ -54,6 +54,11 @@ struct Radix51 {
     static constexpr std::array<std::uint64_t, 5> kCarryInput = {kCarryLimb, kCarryLimb, kCarryLimb, kCarryLimb,
                                                                  kCarryLimb};
 
+    static constexpr const char* kName = "radix51";
+
+    // Baseline instructions only.
+    static constexpr bool available() noexcept { return true; }
+
     static constexpr Fe zero() { return {{0, 0, 0, 0, 0}}; }
     static constexpr Fe one() { return {{1, 0, 0, 0, 0}}; }
     static constexpr Fe from_u64(std::uint64_t x) { return {{x & kLow51, x >> 51, 0, 0, 0}}; }
