@@ -180,25 +180,30 @@ Input raw(Reader& in) {
     return out;
 }
 
-// The verdict of the rules over field backend F, as check_ed25519 gives it.
-template <upverify::ed25519::field::FieldBackend F>
+// The verdict of the rules over field backend F, as check_ed25519 gives it
+// (the narrow table of the key's multiples) or as a keyring's key gives it
+// (the wide table).
+template <upverify::ed25519::field::FieldBackend F, upverify::ed25519::KeyTable Table>
 bool check_with(const Input& input) {
-    const auto state = upverify::ed25519::KeyState<F>::for_key(input.key);
+    const auto state = upverify::ed25519::KeyState<F, Table>::for_key(input.key);
     return state && state->verify(input.message, input.signature);
 }
 
 struct Backend {
     const char* name;
+    const char* table;
     bool (*check)(const Input&);
     bool (*available)();
 };
 
 template <upverify::ed25519::field::FieldBackend F>
-constexpr Backend backend() {
-    return {F::kName, check_with<F>, [] { return F::available(); }};
+constexpr std::array<Backend, 2> backend() {
+    using upverify::ed25519::KeyTable;
+    return {{{F::kName, "narrow", check_with<F, KeyTable::Narrow>, [] { return F::available(); }},
+             {F::kName, "wide", check_with<F, KeyTable::Wide>, [] { return F::available(); }}}};
 }
 
-const Backend kBackends[] = {
+const std::array<Backend, 2> kBackends[] = {
 #if defined(__x86_64__)
     backend<upverify::ed25519::field::Radix64>(),
 #endif
@@ -232,19 +237,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool verdict = upverify::check_ed25519(input.key, input.message, input.signature);
     const bool expected = upverify::fuzz::ref_check_ed25519(input.key, input.message, input.signature);
-    auto fail = [&](const char* who, bool says) {
-        std::fprintf(stderr, "check_ed25519 says %s (%s), the reference %s\n", says ? "valid" : "invalid", who,
-                     expected ? "valid" : "invalid");
+    auto fail = [&](const char* who, const char* table, bool says) {
+        std::fprintf(stderr, "check_ed25519 says %s (%s, %s table), the reference %s\n", says ? "valid" : "invalid",
+                     who, table, expected ? "valid" : "invalid");
         print_hex("key", input.key);
         print_hex("signature", input.signature);
         print_hex("message", input.message);
         std::abort();
     };
-    if (verdict != expected) fail("the library's field backend", verdict);
-    for (const Backend& each : kBackends) {
-        if (!each.available()) continue;  // radix64 on a processor without BMI2 or ADX
-        const bool says = each.check(input);
-        if (says != expected) fail(each.name, says);
+    if (verdict != expected) fail("the library's field backend", "narrow", verdict);
+    for (const auto& tables : kBackends) {
+        for (const Backend& each : tables) {
+            if (!each.available()) continue;  // radix64 on a processor without BMI2 or ADX
+            const bool says = each.check(input);
+            if (says != expected) fail(each.name, each.table, says);
+        }
     }
     ++(verdict ? tally.accepted : tally.refused);
     return 0;

@@ -28,13 +28,16 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
                                                    const MinisignSignature& signature, AcceptLegacy accept_legacy);
 
 // A public key prepared for many signatures: the record and its Ed25519 key
-// checked and decoded once (nothing when the Ed25519 key rules refuse it, so
-// that every signature under it is InvalidSignature). A keyring holds these.
+// checked and decoded once, with the wide table of its multiples (nothing
+// when the Ed25519 key rules refuse it, so that every signature under it is
+// InvalidSignature). A keyring holds these.
 struct TrustedKey {
     MinisignPublicKey key;
     std::optional<ed25519::KeyCheck> check;
 
-    static TrustedKey of(const MinisignPublicKey& key) noexcept { return {key, ed25519::KeyCheck::for_key(key.key)}; }
+    static TrustedKey of(const MinisignPublicKey& key) noexcept {
+        return {key, ed25519::KeyCheck::for_key(key.key, ed25519::KeyTable::Wide)};
+    }
 };
 
 // check_signature under a prepared key: the same checks in the same order,

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "verify/ed25519/odd_multiples.hpp"
 #include "verify/ed25519/point.hpp"
 
 namespace upverify::ed25519 {
@@ -23,32 +24,8 @@ inline constexpr ExtendedPoint<F> kBasePoint = [] {
 // addition in every three or so that the width-5 table of the key would need.
 inline constexpr int kBaseWindow = 8;
 
-// (2i + 1) B for i = 0..63, affine: computed in extended coordinates, then
-// all brought to Z = 1 with one inversion (prefix products, inverted once and
-// unwound).
+// (2i + 1) B for i = 0..63, affine.
 template <FieldBackend F>
-inline constexpr std::array<AffineNielsPoint<F>, 64> kBaseOddMultiples = [] {
-    using Fe = typename F::Fe;
-    constexpr std::size_t n = 64;
-    std::array<ExtendedPoint<F>, n> multiples{};
-    multiples[0] = kBasePoint<F>;
-    const CachedPoint<F> twice = to_cached(to_extended(double_point(to_projective(kBasePoint<F>))));
-    for (std::size_t i = 1; i < n; ++i) multiples[i] = to_extended(add(multiples[i - 1], twice));
-
-    std::array<Fe, n> prefix{};  // prefix[i] = Z_0 * ... * Z_i
-    prefix[0] = multiples[0].Z;
-    for (std::size_t i = 1; i < n; ++i) prefix[i] = F::mul(prefix[i - 1], multiples[i].Z);
-    Fe inverse = F::invert(prefix[n - 1]);  // 1 / (Z_0 * ... * Z_i), for i from n - 1 down
-
-    std::array<AffineNielsPoint<F>, n> table{};
-    for (std::size_t i = n; i-- > 0;) {
-        const Fe z_inverse = i > 0 ? F::mul(inverse, prefix[i - 1]) : inverse;
-        inverse = F::mul(inverse, multiples[i].Z);
-        const Fe x = F::mul(multiples[i].X, z_inverse);
-        const Fe y = F::mul(multiples[i].Y, z_inverse);
-        table[i] = {F::carry(F::add(y, x)), F::sub(y, x), F::mul(F::mul(x, y), field::kD2<F>)};
-    }
-    return table;
-}();
+inline constexpr std::array<AffineNielsPoint<F>, 64> kBaseOddMultiples = affine_odd_multiples<64>(kBasePoint<F>);
 
 }  // namespace upverify::ed25519

@@ -4,22 +4,36 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "verify/ed25519/base_table.hpp"
+#include "verify/ed25519/odd_multiples.hpp"
 #include "verify/ed25519/point.hpp"
 #include "verify/ed25519/scalar.hpp"
 
 namespace upverify::ed25519 {
 
-// A, 3A, 5A, ..., 15A, ready to be added: what [a]A reads of A.
+// A, 3A, 5A, ..., 15A, ready to be added: what [a]A reads of A when A is
+// used once.
 template <FieldBackend F>
 using OddMultiples = std::array<CachedPoint<F>, 8>;
 
+// A, 3A, ..., 127A, affine: for a key that many verifications use, which
+// pays for the wider table (63 additions and an inversion) once and then
+// adds about 28 entries per verification instead of about 42, each one
+// product cheaper.
+template <FieldBackend F>
+using WideOddMultiples = std::array<AffineNielsPoint<F>, 64>;
+
 namespace scalar_mult {
 
-inline constexpr int kPointWindow = 5;
+// The window width of the non-adjacent form whose digits index a table of
+// N odd multiples: digits odd and below 2^(w - 1) in size, N = 2^(w - 2).
+template <std::size_t N>
+inline constexpr int kWindowOf = std::bit_width(N) + 1;
 
 // The steps of the loop, each one function with its formulas inlined.
 
@@ -48,30 +62,28 @@ UPVERIFY_STEP Out add_digit(const ExtendedPoint<F>& p, const Q& q, bool negative
 
 template <FieldBackend F>
 OddMultiples<F> odd_multiples(const ExtendedPoint<F>& p) noexcept {
-    OddMultiples<F> table;
-    table[0] = to_cached(p);
-    const CachedPoint<F> twice = to_cached(to_extended(double_point(to_projective(p))));
-    ExtendedPoint<F> current = p;
-    for (std::size_t i = 1; i < table.size(); ++i) {
-        current = to_extended(add(current, twice));
-        table[i] = to_cached(current);
-    }
-    return table;
+    return cached_odd_multiples<8>(p);
+}
+
+template <FieldBackend F>
+WideOddMultiples<F> wide_odd_multiples(const ExtendedPoint<F>& p) noexcept {
+    return affine_odd_multiples<64>(p);
 }
 
 // [a]A + [b]B for scalars below 2^255, A given by its odd multiples and B the
 // base point, in variable time.
 //
-// Both scalars are written in non-adjacent form, a with width 5 (digits odd
-// and below 16 in size, over A's table) and b with the base point's width 8
-// (over the precomputed B, 3B, ..., 127B). One pass of doublings from the
+// Both scalars are written in non-adjacent form, a with the width of A's
+// table (5 for OddMultiples: digits odd and below 16 in size; 8 for
+// WideOddMultiples) and b with the base point's width 8 (over the
+// precomputed B, 3B, ..., 127B). One pass of doublings from the
 // highest non-zero digit down serves both: at each bit, double, then add or
 // subtract the table entry of each non-zero digit.
-template <FieldBackend F>
-ProjectivePoint<F> double_scalar_mult_vartime(const Scalar& a, const OddMultiples<F>& a_table,
+template <template <FieldBackend> class Entry, FieldBackend F, std::size_t N>
+ProjectivePoint<F> double_scalar_mult_vartime(const Scalar& a, const std::array<Entry<F>, N>& a_table,
                                               const Scalar& b) noexcept {
     using namespace scalar_mult;
-    const std::array<std::int8_t, 256> a_naf = scalar_naf(a, kPointWindow);
+    const std::array<std::int8_t, 256> a_naf = scalar_naf(a, kWindowOf<N>);
     const std::array<std::int8_t, 256> b_naf = scalar_naf(b, kBaseWindow);
 
     int i = 255;

@@ -38,27 +38,34 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
 
 namespace {
 
+using State = KeyStatesOf<field::CompiledFields>::type;
+
+template <FieldBackend F, KeyTable Table>
+std::optional<State> state_with(std::span<const std::uint8_t, 32> key) {
+    std::optional<KeyState<F, Table>> state = KeyState<F, Table>::for_key(key);
+    if (!state) return std::nullopt;
+    return State(std::in_place_type<KeyState<F, Table>>, *state);
+}
+
 // The key rules over the backend at position `index` of the list.
 template <FieldBackend F, FieldBackend... Rest>
-std::optional<KeyStatesOf<field::CompiledFields>::type> state_for(std::span<const std::uint8_t, 32> key,
-                                                                   std::size_t index, field::FieldList<F, Rest...>) {
+std::optional<State> state_for(std::span<const std::uint8_t, 32> key, KeyTable table, std::size_t index,
+                               field::FieldList<F, Rest...>) {
     if constexpr (sizeof...(Rest) > 0) {
-        if (index > 0) return state_for(key, index - 1, field::FieldList<Rest...>{});
+        if (index > 0) return state_for(key, table, index - 1, field::FieldList<Rest...>{});
     }
-    std::optional<KeyState<F>> state = KeyState<F>::for_key(key);
-    if (!state) return std::nullopt;
-    return KeyStatesOf<field::CompiledFields>::type(std::in_place_type<KeyState<F>>, *state);
+    return table == KeyTable::Wide ? state_with<F, KeyTable::Wide>(key) : state_with<F, KeyTable::Narrow>(key);
 }
 
 }  // namespace
 
-std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key) noexcept {
+std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key, KeyTable table) noexcept {
     // The backend this process runs, chosen at the first key: the first of
     // those compiled in (field/selected.hpp) that the processor runs. The
     // initialization of a local static happens once, and a second thread
     // waits for it; nothing else is written, and nothing printed.
     static const std::size_t chosen = field::first_available(field::CompiledFields{});
-    std::optional<State> state = state_for(key, chosen, field::CompiledFields{});
+    std::optional<State> state = state_for(key, table, chosen, field::CompiledFields{});
     if (!state) return std::nullopt;
     return KeyCheck(std::move(*state));
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -40,9 +41,14 @@ UPVERIFY_STEP std::array<std::uint8_t, 32> encode_check(const ProjectivePoint<F>
     return encode_point(p);
 }
 
+// How many multiples of the key a key check holds: the 8 that one
+// verification can afford to compute, or, for a key kept for many (a
+// keyring's), the 64 that make every verification under it faster.
+enum class KeyTable : bool { Narrow, Wide };
+
 // A public key that the key rules let through, decoded by one field backend,
 // with the odd multiples of -A that every verification under it reads.
-template <FieldBackend F>
+template <FieldBackend F, KeyTable Table = KeyTable::Narrow>
 class KeyState {
 public:
     // The key rules, 2 to 4. Nothing when the key is refused.
@@ -53,7 +59,11 @@ public:
         const auto a = decode_key<F>(state.key_);
         if (!a) return std::nullopt;                               // rule 3
         if (rules::is_all_zero(key)) return std::nullopt;          // rule 4
-        state.minus_a_ = odd_multiples(negate(*a));
+        if constexpr (Table == KeyTable::Wide) {
+            state.minus_a_ = wide_odd_multiples(negate(*a));
+        } else {
+            state.minus_a_ = odd_multiples(negate(*a));
+        }
         return state;
     }
 
@@ -74,7 +84,7 @@ private:
     KeyState() = default;
 
     std::array<std::uint8_t, 32> key_{};
-    OddMultiples<F> minus_a_{};
+    std::conditional_t<Table == KeyTable::Wide, WideOddMultiples<F>, OddMultiples<F>> minus_a_{};
 };
 
 // The key states of every backend compiled in (field/selected.hpp).
@@ -82,7 +92,7 @@ template <typename List>
 struct KeyStatesOf;
 template <FieldBackend... F>
 struct KeyStatesOf<field::FieldList<F...>> {
-    using type = std::variant<KeyState<F>...>;
+    using type = std::variant<KeyState<F, KeyTable::Narrow>..., KeyState<F, KeyTable::Wide>...>;
 };
 
 // A key checked and decoded once, by the field backend this process runs,
@@ -93,8 +103,10 @@ class KeyCheck {
 public:
     // The key rules, 2 to 4. Nothing when the key is refused. This is where
     // the field backend is chosen among those compiled in, once per process,
-    // by what the processor has (field::first_available).
-    static std::optional<KeyCheck> for_key(std::span<const std::uint8_t, 32> key) noexcept;
+    // by what the processor has (field::first_available). The table's size
+    // changes the work, never the verdict.
+    static std::optional<KeyCheck> for_key(std::span<const std::uint8_t, 32> key,
+                                           KeyTable table = KeyTable::Narrow) noexcept;
 
     // The signature rules, 1 and 5 to 7, for one signature (R, S) of `message`.
     bool verify(std::span<const std::uint8_t> message, std::span<const std::uint8_t, 64> signature) const noexcept;

@@ -458,10 +458,16 @@ TYPED_TEST(PointBase, TableHoldsTheOddMultiplesOfB) {
 
 // ---- [a]A + [b]B -------------------------------------------------------------------------------
 
+// [a]A + [b]B over A's table of 8 multiples; over the wide table of 64 too,
+// which must give the same point.
 template <typename F>
 Bytes32 double_scalar_mult(const BigInt& a, const Bytes32& point, const BigInt& b) {
-    return ed25519::encode_point(ed25519::double_scalar_mult_vartime(
+    const Bytes32 narrow = ed25519::encode_point(ed25519::double_scalar_mult_vartime(
         a.to_array<32>(), ed25519::odd_multiples(decode<F>(point)), b.to_array<32>()));
+    const Bytes32 wide = ed25519::encode_point(ed25519::double_scalar_mult_vartime(
+        a.to_array<32>(), ed25519::wide_odd_multiples(decode<F>(point)), b.to_array<32>()));
+    EXPECT_EQ(hex(wide), hex(narrow)) << "the wide table, a = " << a << ", A = " << hex(point) << ", b = " << b;
+    return narrow;
 }
 
 TYPED_TEST(PointDoubleScalarMult, AgreesWithLibsodiumOnRandomScalarsAndPoints) {
