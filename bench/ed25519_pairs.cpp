@@ -11,25 +11,12 @@
 // in ns, and their ratio: "ours=... libsodium=... ratio=...".
 #include <sodium.h>
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "alternating.hpp"
 #include "upverify/upverify.hpp"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 || sodium_init() < 0) {
@@ -49,33 +36,11 @@ int main(int argc, char** argv) {
     crypto_generichash(message.data(), message.size(), seed.data(), seed.size(), nullptr, 0);
     crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), secret_key.data());
 
-    const auto ours = [&] {
-        const auto start = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (!upverify::check_ed25519(public_key, message, signature)) std::abort();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
-    };
+    const auto ours = [&] { return upverify::check_ed25519(public_key, message, signature); };
     const auto theirs = [&] {
-        const auto start = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (crypto_sign_verify_detached(signature.data(), message.data(), message.size(), public_key.data()) != 0) {
-                std::abort();
-            }
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+        return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), public_key.data()) == 0;
     };
-    std::vector<double> a, b;
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            a.push_back(ours());
-            b.push_back(theirs());
-        } else {
-            b.push_back(theirs());
-            a.push_back(ours());
-        }
-    }
-    const double ours_ns = median(a), theirs_ns = median(b);
+    const auto [ours_ns, theirs_ns] = upverify::bench::alternating_medians(rounds, count, ours, theirs);
     std::printf("ours=%.0f libsodium=%.0f ratio=%.3f\n", ours_ns, theirs_ns, ours_ns / theirs_ns);
     return 0;
 }

@@ -8,27 +8,14 @@
 //
 // Prints the median time of one verification of each, in ns, and their
 // ratio: "keyring=... key=... ratio=...".
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "alternating.hpp"
 #include "support/base64.hpp"
 #include "support/signer.hpp"
 #include "upverify/upverify.hpp"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace upverify::test;
@@ -50,26 +37,9 @@ int main(int argc, char** argv) {
     const auto keyring = upverify::Keyring::from_key_arguments(keys);
     if (!keyring) return 1;
 
-    const auto time = [&](const auto& verify) {
-        const auto start = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (!verify()) std::abort();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
-    };
     const auto under_keyring = [&] { return upverify::verify_buffers(*keyring, bytes_of(data), signature).has_value(); };
     const auto under_key = [&] { return upverify::verify_buffers(key_argument, bytes_of(data), signature).has_value(); };
-    std::vector<double> a, b;
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            a.push_back(time(under_keyring));
-            b.push_back(time(under_key));
-        } else {
-            b.push_back(time(under_key));
-            a.push_back(time(under_keyring));
-        }
-    }
-    const double keyring_ns = median(a), key_ns = median(b);
+    const auto [keyring_ns, key_ns] = upverify::bench::alternating_medians(rounds, count, under_keyring, under_key);
     std::printf("keyring=%.0f key=%.0f ratio=%.3f\n", keyring_ns, key_ns, keyring_ns / key_ns);
     return 0;
 }

@@ -19,20 +19,8 @@ key=$(cat "$examples/update.pub")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Runs a verifier on the shipped example: it must exit 0 in silence, and 1
-# with the failure line when given the wrong data file.
-verifies_example() {
-  local what=$1; shift
-  local out err status
-  out=$("$@" "$key" "$examples/update.bin" "$examples/update.bin.sig" 2>"$work/stderr") || fail "$what: the example does not verify: $(cat "$work/stderr")"
-  err=$(cat "$work/stderr")
-  [ -z "$out$err" ] || fail "$what: output on success: $out$err"
-  status=0
-  "$@" "$key" "$examples/update.bin.minisig" "$examples/update.bin.sig" >/dev/null 2>"$work/stderr" || status=$?
-  [ "$status" = 1 ] || fail "$what: exit status $status for the wrong data file"
-  [ "$(cat "$work/stderr")" = "Error: InvalidSignature" ] || fail "$what: failure line: $(cat "$work/stderr")"
-  echo "ok: $what"
-}
+# shellcheck source=tests/install/example.sh
+. "$source_dir/tests/install/example.sh"
 
 needs() {  # needs FILE LIBRARY: whether FILE's dynamic section asks for LIBRARY
   local section

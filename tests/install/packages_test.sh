@@ -28,16 +28,8 @@ for tool in lintian dpkg-deb dpkg-shlibdeps file readelf; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (apt-get install lintian dpkg-dev file binutils)"
 done
 
-verifies_example() {  # verifies_example WHAT COMMAND...
-  local what=$1; shift
-  local out status=0
-  out=$("$@" "$key" "$examples/update.bin" "$examples/update.bin.sig" 2>&1) || status=$?
-  [ "$status" = 0 ] && [ -z "$out" ] || fail "$what: the example does not verify (status $status): $out"
-  status=0
-  out=$("$@" "$key" "$examples/update.bin.minisig" "$examples/update.bin.sig" 2>&1) || status=$?
-  [ "$status" = 1 ] && [ "$out" = "Error: InvalidSignature" ] || fail "$what: the wrong file gives $status, $out"
-  echo "ok: $what verifies the example"
-}
+# shellcheck source=tests/install/example.sh
+. "$source_dir/tests/install/example.sh"
 
 rm -rf "$work" && mkdir -p "$work" "$root"
 "$cmake" -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF \

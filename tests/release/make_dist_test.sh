@@ -36,7 +36,6 @@ rm -rf "$work" && mkdir -p "$work/home"
 HOME=$work/home minisign -G -W -p "$work/minisign.pub" -s "$work/minisign.key" >/dev/null
 key=$(base64 -w0 "$work/minisign.pub")
 examples=$source_dir/examples
-example_key=$(cat "$examples/update.pub")
 
 # The two runs.
 make_dist() {  # make_dist DIR UMASK LOCALE TZ
@@ -97,15 +96,8 @@ printf 'changed' >>"$work/download/$name-x86_64-linux"
 echo "ok: docs/releasing.md's three lines check a download, and refuse a changed one"
 
 # The commands: fully static, stripped, and they verify.
-verifies_example() {  # verifies_example WHAT COMMAND...
-  local what=$1 out status=0; shift
-  out=$("$@" "$example_key" "$examples/update.bin" "$examples/update.bin.sig" 2>&1) || status=$?
-  [ "$status" = 0 ] && [ -z "$out" ] || fail "$what: the example does not verify (status $status): $out"
-  status=0
-  out=$("$@" "$example_key" "$examples/update.bin.minisig" "$examples/update.bin.sig" 2>&1) || status=$?
-  [ "$status" = 1 ] && [ "$out" = "Error: InvalidSignature" ] || fail "$what: the wrong file gives $status, $out"
-  echo "ok: $what verifies the example"
-}
+# shellcheck source=tests/install/example.sh
+. "$source_dir/tests/install/example.sh"
 for arch in x86_64 aarch64; do
   binary=$dist/$name-$arch-linux
   ! readelf -lW "$binary" | grep -q INTERP || fail "$arch: the command names a dynamic loader"
