@@ -9,34 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
-#include <array>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include "support/base64.hpp"
-#include "support/signer.hpp"
+#include "fixtures.hpp"
+#include "signed_buffer.hpp"
 #include "upverify/upverify.hpp"
 
 namespace {
 
-struct Fixture {
-    std::array<unsigned char, 32> public_key{};
-    std::array<unsigned char, 64> secret_key{};
-    std::array<unsigned char, 64> message{};  // a BLAKE2b-512 digest, as the command signs
-    std::array<unsigned char, 64> signature{};
-
-    Fixture() {
-        if (sodium_init() < 0) std::abort();
-        std::array<unsigned char, 32> seed{};
-        seed.fill(0x5a);
-        crypto_sign_seed_keypair(public_key.data(), secret_key.data(), seed.data());
-        crypto_generichash(message.data(), message.size(), seed.data(), seed.size(), nullptr, 0);
-        crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), secret_key.data());
-    }
-};
+using Fixture = upverify::bench::Ed25519Fixture;
 
 const Fixture& fixture() {
     static const Fixture f;
@@ -62,26 +41,8 @@ void BM_libsodium_verify(benchmark::State& state) {
     }
 }
 
-// A valid signed 1 KiB buffer: the key argument, the data and the signature
-// file text, as bench-sign makes them for a file.
-struct Buffers {
-    std::string key_argument;
-    std::vector<std::uint8_t> data = std::vector<std::uint8_t>(1024);
-    std::string signature_file;
-
-    Buffers() {
-        if (sodium_init() < 0) std::abort();
-        randombytes_buf(data.data(), data.size());
-        const auto key = upverify::test::TestKeyPair::from_byte(0x42);
-        key_argument = upverify::test::base64(upverify::test::key_text(key.key_parts()));
-        signature_file = upverify::test::base64(upverify::test::signature_text(
-                             upverify::test::sign_minisign(key, data, "trusted comment: benchmark input"))) +
-                         "\n";
-    }
-};
-
 void BM_verify_buffers_1KiB(benchmark::State& state) {
-    static const Buffers b;
+    static const upverify::bench::SignedBuffer b;
     for (auto _ : state) {
         const auto verified = upverify::verify_buffers(b.key_argument, b.data, b.signature_file);
         benchmark::DoNotOptimize(verified);

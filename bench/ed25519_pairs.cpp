@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "alternating.hpp"
+#include "fixtures.hpp"
 #include "upverify/upverify.hpp"
 
 int main(int argc, char** argv) {
@@ -27,18 +28,11 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[2]);
     if (rounds <= 0 || count <= 0) return 2;
 
-    // The fixture of bench/ed25519.cpp: a key from a fixed seed, a
-    // BLAKE2b-512 digest as the message, as the command signs.
-    std::array<unsigned char, 32> seed{}, public_key{};
-    std::array<unsigned char, 64> secret_key{}, message{}, signature{};
-    seed.fill(0x5a);
-    crypto_sign_seed_keypair(public_key.data(), secret_key.data(), seed.data());
-    crypto_generichash(message.data(), message.size(), seed.data(), seed.size(), nullptr, 0);
-    crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), secret_key.data());
-
-    const auto ours = [&] { return upverify::check_ed25519(public_key, message, signature); };
+    const upverify::bench::Ed25519Fixture f;
+    const auto ours = [&] { return upverify::check_ed25519(f.public_key, f.message, f.signature); };
     const auto theirs = [&] {
-        return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), public_key.data()) == 0;
+        return crypto_sign_verify_detached(f.signature.data(), f.message.data(), f.message.size(),
+                                           f.public_key.data()) == 0;
     };
     const auto [ours_ns, theirs_ns] = upverify::bench::alternating_medians(rounds, count, ours, theirs);
     std::printf("ours=%.0f libsodium=%.0f ratio=%.3f\n", ours_ns, theirs_ns, ours_ns / theirs_ns);
