@@ -15,8 +15,13 @@ set(CMAKE_RC_COMPILER ${UPVERIFY_CROSS_TRIPLE}-windres)
 # word of the 32-bit Wine this machine need not have), in a prefix of the
 # build folder's own (cmake/cross.cmake makes it), without offering to
 # install Mono or Gecko, which nothing here needs.
+set(UPVERIFY_CROSS_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-  WINEPREFIX=${CMAKE_BINARY_DIR}/wine wine)
+  WINEPREFIX=${UPVERIFY_CROSS_WINE_PREFIX} wine)
+
+# Every program is linked statically (the C++ runtime, libgcc, the threads
+# library): Wine finds no DLL of the compiler's, and neither would a user.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Libraries and headers of the target only; programs of the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${UPVERIFY_CROSS_TRIPLE})

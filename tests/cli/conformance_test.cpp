@@ -19,8 +19,10 @@ TEST_P(Cli, RunsAsTheCaseSays) {
     const CliCase& c = GetParam();
     SCOPED_TRACE(c.description);
     TempDir dir;
+    const std::vector<std::string> arguments = c.arguments_in(dir.path());
+    if (!can_pass(arguments)) GTEST_SKIP() << "an argument that is no WTF-8 cannot be given on Windows";
     c.make_files_in(dir);
-    const Outcome o = run_upverify(c.arguments_in(dir.path()));
+    const Outcome o = run_upverify(arguments);
     EXPECT_EQ(o.signal, 0);
     EXPECT_EQ(o.exit_status, c.exit_status);
     EXPECT_EQ(o.err, c.standard_error);
@@ -39,7 +41,7 @@ std::string_view line_at(std::string_view text, std::size_t offset) {
 TEST(CliVectors, AreWhatTheGeneratorMakes) {
     TempDir dir;
     const std::string path = dir.path() + "/cli.json";
-    ASSERT_EQ(std::system(shell_command(UPVERIFY_CLI_VECTOR_GENERATOR, {path}).c_str()), 0);
+    ASSERT_EQ(run(Launch{.arguments = {path}, .binary = UPVERIFY_CLI_VECTOR_GENERATOR}).exit_status, 0);
     const std::string made = read_whole(path);
     const std::string committed = read_vector_file("cli.json");
     if (made == committed) return;

@@ -37,8 +37,12 @@ TEST(RenderFailure, EveryKindAndForm) {
                    R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })"},
         {FileError{FileError::Os{EIO}},
                    R"(Os { code: 5, kind: Uncategorized, message: "Input/output error" })"},
+        // The C library's text for a number it does not know: the Windows C
+        // runtime's does not repeat the number.
         {FileError{FileError::Os{-7}},
-                   R"(Os { code: -7, kind: Uncategorized, message: "Unknown error -7" })"},
+                   std::string_view(UPVERIFY_TEST_PLATFORM) == "windows"
+                       ? R"(Os { code: -7, kind: Uncategorized, message: "Unknown error" })"
+                       : R"(Os { code: -7, kind: Uncategorized, message: "Unknown error -7" })"},
         {FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}},
                    R"(Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" })"},
         {FileError{FileError::KindOnly{ErrorKind::OutOfMemory}}, "Simple { kind: OutOfMemory }"},

@@ -408,7 +408,7 @@ std::vector<std::string> CliCase::arguments_in(std::string_view directory) const
     return out;
 }
 
-std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
+std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_view platform) {
     const JsonValue root = parse_json(json_text);
     only_members(root, {"format", "description", "cases"}, "cli.json");
     const std::string& format = root.member("format").as_string();
@@ -425,7 +425,7 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
             fail(where + ": an id of letters, digits and underscores expected");
         }
         if (!ids.insert(c.id).second) fail(where + ": id repeated");
-        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr"}, where);
+        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "windows"}, where);
         c.description = entry.member("description").as_string();
         for (const JsonMember& file : entry.member("files").as_object()) {
             const std::string file_where = where + ", file \"" + file.name + "\"";
@@ -460,13 +460,18 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
         if (exit_status < 0 || exit_status > 255) fail(where + ": exit status out of range");
         c.exit_status = static_cast<int>(exit_status);
         c.standard_error = entry.member("stderr").as_string();
+        for (const JsonMember& m : entry.as_object()) {
+            if (m.name != "windows") continue;
+            only_members(m.value, {"stderr"}, where + ", windows");
+            if (platform == "windows") c.standard_error = m.value.member("stderr").as_string();
+        }
         cases.push_back(std::move(c));
     }
     if (cases.empty()) fail("cli.json: no cases");
     return cases;
 }
 
-std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json")); }
+std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json"), UPVERIFY_TEST_PLATFORM); }
 
 void CliCase::make_files_in(const TempDir& dir) const {
     for (const File& file : files) {
