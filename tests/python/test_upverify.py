@@ -102,7 +102,9 @@ class CommandTable(unittest.TestCase):
         for case in cases:
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
-                expected = case["stderr"][len("Error: "):-1] if case["exit_status"] else None
+                # Windows' line where it differs from the others'.
+                line = case.get("windows", case)["stderr"] if os.name == "nt" else case["stderr"]
+                expected = line[len("Error: "):-1] if case["exit_status"] else None
                 # The case's key alone, and as a keyring of one key (when it
                 # makes one: a key's own failures come when it is made).
                 try:
