@@ -125,7 +125,7 @@ imports=$(x86_64-w64-mingw32-objdump -p "$work/windows/bin/upverify.exe" | sed -
 exports=$(x86_64-w64-mingw32-objdump -p "$work/windows/bin/upverify.dll" |
   sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *[0-9]*\] //p' | sort)
 [ "$exports" = "$(grep -o '^[a-z].*[ *]upverify_[a-z_]*(' "$source_dir/include/upverify/upverify.h" |
-  grep -o 'upverify_[a-z_]*' | sort)" ] || fail "upverify.dll exports: $(tr '\n' ' ' <<<"$exports")"
+  grep -o 'upverify_[a-z_]*($' | tr -d '(' | sort)" ] || fail "upverify.dll exports: $(tr '\n' ' ' <<<"$exports")"
 WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init >/dev/null 2>&1
 verifies_example "the Windows command under Wine" env WINEPREFIX="$work/wine" WINEDEBUG=-all wine \
   "$work/windows/bin/upverify.exe"
