@@ -7,7 +7,9 @@
 # shared library's exports, exactly the public functions; the versions; and
 # the library through the CMake package (shared and static), through
 # upverify.pc (shared, and a static link with --static), and the static
-# library inside a caller's shared object.
+# library inside a caller's shared object. The parts that need minisign or
+# python3 are skipped with a message without them, and the test then exits
+# with 77 (Skipped) once the rest has passed.
 #
 #   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
 set -euo pipefail
@@ -18,6 +20,8 @@ examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 
 # shellcheck source=tests/install/example.sh
 . "$source_dir/tests/install/example.sh"
@@ -162,7 +166,7 @@ for variant in shared static; do
   status=0
   "$source_dir/tests/c/run_c_api_test.sh" "$work/programs/c-$variant" "$work/programs/c-$variant-work" \
     LD_LIBRARY_PATH="$prefix/lib" || status=$?
-  [ "$status" = 77 ] && { echo "skipped: the C interface ($variant): minisign is not installed"; continue; }
+  [ "$status" = 77 ] && { skip_part "the C interface ($variant) (minisign is not installed: apt-get install minisign)"; continue; }
   [ "$status" = 0 ] || fail "the C interface test fails with the $variant library"
   echo "ok: the C interface, $variant, on a signature made by minisign"
 done
@@ -187,6 +191,8 @@ if [ -f "$signed/update.bin.sig" ]; then
       python3 "$work/programs/check.py" "${signed_args[@]}")
     [ "$out" = "$comment"$'\n'"$comment" ] || fail "the README's Python program prints: $out"
     echo "ok: the README's Python program on a minisign signature"
+  else
+    skip_part "the README's Python programs (python3 is not installed: apt-get install python3)"
   fi
   # The README's keyring programs, C++, C and Python: the old key and the
   # new one trusted, each of the two signatures under the key that made it.
@@ -215,7 +221,7 @@ if [ -f "$signed/update.bin.sig" ]; then
   done
   echo "ok: the README's keyring programs on signatures by two minisign keys"
 else
-  echo "skipped: the README's C and Python programs: minisign is not installed"
+  skip_part "the README's C and Python programs (minisign is not installed: apt-get install minisign)"
 fi
 
 # The static library is position-independent: it goes into a caller's shared
@@ -231,3 +237,4 @@ LD_LIBRARY_PATH="$work/programs" "$work/programs/host" "$key" "$examples/update.
   status=$?
 [ "$status" = 1 ] || fail "the plugin gives $status for the wrong data file"
 echo "ok: libupverify.a inside a shared object"
+finish_skips

@@ -11,7 +11,9 @@
 # hardened and verifies the example; and a program outside this project
 # builds against the unpacked -dev tree, with the CMake package and with
 # upverify.pc, and verifies it too, as does a C program linked statically
-# with the C compiler alone.
+# with the C compiler alone. Without apt-get, its simulated installation is
+# skipped with a message, and the test exits with 77 (Skipped) once the rest
+# has passed.
 #
 #   packages_test.sh SOURCE_DIR WORK_DIR CMAKE CPACK CXX CC PKG_CONFIG
 set -euo pipefail
@@ -23,6 +25,8 @@ key=$(cat "$examples/update.pub")
 version=$(sed -n 's/^project(upverify VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 # shellcheck source=tests/install/hardened.sh
 . "$source_dir/tests/install/hardened.sh"
 
@@ -120,6 +124,8 @@ if command -v apt-get >/dev/null; then
     grep -q "^Inst $package " "$work/apt.log" || fail "apt-get would not install $package: $(cat "$work/apt.log")"
   done
   echo "ok: apt-get installs the three packages (simulated)"
+else
+  skip_part "whether apt-get would install the packages (apt-get is not installed)"
 fi
 
 # Debian's split: each package holds its own files, no two the same.
@@ -171,3 +177,4 @@ verifies_example "a pkg-config program against libupverify-dev" env LD_LIBRARY_P
   $(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" "$pkg_config" --static --cflags --libs upverify)
 file "$work/c-static-consumer" | grep -q 'statically linked' || fail "the C program: $(file "$work/c-static-consumer")"
 verifies_example "a static C program against libupverify-dev" "$work/c-static-consumer"
+finish_skips
