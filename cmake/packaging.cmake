@@ -15,14 +15,14 @@
 # package carries in /usr/share/doc/PACKAGE (copyright, changelog.Debian.gz)
 # and compresses the manual page and the upstream changelog.
 #
-# The shared library's package is put together by hand where cpack's own
-# would call ldconfig from its maintainer scripts (lintian's
-# maintscript-calls-ldconfig): cpack adds those scripts to every package that
-# holds a shared object it has looked at, so for that package it looks at
-# none (no dpkg-shlibdeps of its own, no generated shlibs). Its shlibs file
-# is written here, its ldconfig trigger is cmake/debian/triggers, and its
-# Depends is dpkg-shlibdeps' answer for the built library, read by
-# CPackProjectConfig.cmake when it has built the packaged variant.
+# cpack gives every package holding a shared object that it has examined a
+# postinst and a postrm that call ldconfig, which lintian warns of
+# (maintscript-calls-ldconfig: a trigger does it). So in the shared
+# library's package cpack examines nothing: it runs no dpkg-shlibdeps there
+# and writes no shlibs. That package's shlibs file is written below, its
+# ldconfig trigger is cmake/debian/triggers, and its Depends is
+# dpkg-shlibdeps' answer for the built library, which CPackProjectConfig.cmake
+# reads once it has built the packaged variant.
 
 set(UPVERIFY_PACKAGE_CONTACT "the upverify authors <maintainers@upverify.invalid>" CACHE STRING
   "The Maintainer of the Debian packages, \"Name <address>\"")
