@@ -6,7 +6,9 @@
 // tests/run/entry_points_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/base64.hpp"
@@ -95,6 +97,37 @@ TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
         verifier.update(bytes_of(data));
         EXPECT_EQ(rendered(std::move(verifier).finish()), c.verdict) << "the Verifier";
     }
+}
+
+TEST(Keyring, MakesEachKeysTableOnceWhenThreadsVerifyUnderItAtOnce) {
+    // Each key's table is made at its first verification: threads that
+    // reach a key at the same moment each get the same verdicts.
+    std::vector<TestKeyPair> pairs;
+    std::vector<std::string> arguments, signatures;
+    const std::string data = "update 3.0";
+    for (std::uint8_t b = 0x10; b < 0x18; ++b) {
+        pairs.push_back(TestKeyPair::from_byte(b));
+        arguments.push_back(base64(key_text(pairs.back().key_parts())));
+        signatures.push_back(
+            base64(signature_text(sign_minisign(pairs.back(), bytes_of(data), "trusted comment: 3.0"))));
+    }
+    const std::vector<std::string_view> keys(arguments.begin(), arguments.end());
+    const auto keyring = Keyring::from_key_arguments(keys);
+    ASSERT_TRUE(keyring.has_value());
+    std::atomic<int> ready{0}, passed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready < 4) {
+            }
+            for (const std::string& signature : signatures) {
+                if (verify_buffers(*keyring, bytes_of(data), signature)) ++passed;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(passed, 4 * static_cast<int>(signatures.size()));
 }
 
 TEST(Keyring, IsSharedByItsCopiesAndOutlivedByItsStreams) {
