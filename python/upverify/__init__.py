@@ -6,7 +6,10 @@ file) pass, and only when the global signature over the trusted comment holds
 as well. Each function gives what the verification vouches for, a Verified:
 the trusted comment, as the str it is, with the key_id of the key that
 verified; or it raises VerificationError, whose message is the failure
-exactly as the command `upverify` prints it after "Error: ".
+exactly as the command `upverify` prints it after "Error: ", as one of its
+subclasses by the failure's class: Refused (the signature does not hold),
+BadInput (what an input holds is wrong) or Unavailable (the data could not
+be checked at all).
 
     import upverify
     comment = upverify.verify_files(key, "update.bin", "update.bin.sig")
@@ -42,8 +45,8 @@ import typing
 if typing.TYPE_CHECKING:
     from _typeshed import ReadableBuffer, StrOrBytesPath
 
-__all__ = ["Keyring", "VerificationError", "Verified", "Verifier", "verify_buffers", "verify_files",
-           "library_version", "__version__"]
+__all__ = ["BadInput", "Keyring", "Refused", "Unavailable", "VerificationError", "Verified", "Verifier",
+           "verify_buffers", "verify_files", "library_version", "__version__"]
 
 # The package's version, which is the library's it is made for (the build
 # backend reads it from here).
@@ -52,25 +55,66 @@ __version__ = "0.1.0"
 
 class VerificationError(Exception):
     """The data is not what the key signed, or it could not be checked; the
-    message is the failure as the command prints it after "Error: ".
+    message is the failure as the command prints it after "Error: ". It is
+    raised as one of its three subclasses, one for each class of failure,
+    which says what to do about it: Refused, BadInput, Unavailable.
 
+    failure_class: the class, "refused", "bad_input" or "unavailable".
     kind: the failure's kind as its line names it ("InvalidSignature",
     "UnexpectedKeyId", "InvalidByte", "Utf8DecodeError", the class of a file
     error such as "NotFound", or "Message" for a fixed text such as "missing
     file").
-    could_not_check: True when the data could not be checked at all (an
-    input missing, a file that could not be read, memory that ran out), False
-    when it was checked and refused."""
+    key_index: for a Keyring that could not be made, the index (from 0) of
+    the key argument that failed; None when no one key argument failed, as
+    for every failure of a verification.
+    could_not_check: True for the class "unavailable": the data could not be
+    checked at all."""
 
+    failure_class: typing.ClassVar[typing.Literal["refused", "bad_input", "unavailable"]]
     kind: str
-    could_not_check: bool
+    key_index: int | None
 
-    def __init__(self, message: str, kind: str = "Message", could_not_check: bool = False) -> None:
+    def __init__(self, message: str, kind: str = "Message", *, key_index: int | None = None) -> None:
         """The failure of the text `message`, of `kind`; the package makes
         them from the library's results."""
         super().__init__(message)
         self.kind = kind
-        self.could_not_check = could_not_check
+        self.key_index = key_index
+
+    @property
+    def could_not_check(self) -> bool:
+        """Whether the data could not be checked at all (the class
+        "unavailable"), rather than checked and refused or given wrong."""
+        return self.failure_class == "unavailable"
+
+
+class Refused(VerificationError):
+    """The signature was checked and does not hold for this data and key
+    (InvalidSignature, UnexpectedKeyId, UnexpectedAlgorithm): stop, and find
+    out why."""
+
+    failure_class = "refused"
+
+
+class BadInput(VerificationError):
+    """An input was there, but what it holds is wrong: its Base64, its UTF-8,
+    the key text or the signature text (a key file's path given as the key,
+    a signature file that holds no signature): fix the inputs."""
+
+    failure_class = "bad_input"
+
+
+class Unavailable(VerificationError):
+    """The data could not be checked at all: an input missing, a file the
+    operating system would not give, memory that ran out: retry, or fix the
+    environment."""
+
+    failure_class = "unavailable"
+
+
+# The library's classes of failure (UPVERIFY_CLASS_REFUSED, _BAD_INPUT,
+# _UNAVAILABLE), each raised as its own subclass.
+_FAILURE_CLASSES: dict[int, type[VerificationError]] = {1: Refused, 2: BadInput, 3: Unavailable}
 
 
 class Verified(str):
@@ -125,7 +169,7 @@ def _load() -> ctypes.CDLL:
         "upverify_result_trusted_comment": (ctypes.c_void_p, [result, ctypes.POINTER(ctypes.c_size_t)]),
         "upverify_result_key_id": (ctypes.c_void_p, [result]),
         "upverify_result_kind": (ctypes.c_char_p, [result]),
-        "upverify_result_could_not_check": (ctypes.c_int, [result]),
+        "upverify_result_class": (ctypes.c_int, [result]),
         "upverify_result_free": (None, [result]),
         "upverify_stream_start": (stream, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]),
         "upverify_stream_update": (None, [stream, ctypes.c_char_p, ctypes.c_size_t]),
@@ -133,6 +177,7 @@ def _load() -> ctypes.CDLL:
         "upverify_stream_finish": (result, [stream]),
         "upverify_keyring_new": (keyring, [ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t]),
         "upverify_keyring_failure": (ctypes.c_char_p, [keyring]),
+        "upverify_keyring_failed_key": (ctypes.c_ssize_t, [keyring]),
         "upverify_keyring_free": (None, [keyring]),
         "upverify_keyring_verify_files": (result, [keyring, ctypes.c_char_p, ctypes.c_char_p]),
         "upverify_keyring_verify_buffers": (result, [keyring, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
@@ -196,17 +241,19 @@ def _path(value: StrOrBytesPath, what: str) -> bytes:
     return _argument(os.fsencode(value), what)
 
 
-def _verdict(result: int | None) -> Verified:
-    """What a result vouches for; the result is freed. VerificationError for
-    a failure (a NULL result is memory that ran out)."""
+def _verdict(result: int | None, key_index: int | None = None) -> Verified:
+    """What a result vouches for; the result is freed. For a failure, the
+    VerificationError of its class (a NULL result is memory that ran out),
+    of the key argument `key_index` when one failed."""
     try:
         if _lib.upverify_result_ok(result):
             length = ctypes.c_size_t()
             comment = _lib.upverify_result_trusted_comment(result, ctypes.byref(length))
             return Verified(ctypes.string_at(comment, length.value).decode(),
                             ctypes.string_at(_lib.upverify_result_key_id(result), 8))
-        raise VerificationError(_lib.upverify_result_failure(result).decode(), _lib.upverify_result_kind(result).decode(),
-                                _lib.upverify_result_could_not_check(result) == 1)
+        failure = _FAILURE_CLASSES[_lib.upverify_result_class(result)]
+        raise failure(_lib.upverify_result_failure(result).decode(), _lib.upverify_result_kind(result).decode(),
+                      key_index=key_index)
     finally:
         _lib.upverify_result_free(result)
 
@@ -225,8 +272,10 @@ class Keyring:
         elsewhere (str or bytes-like). Each goes through the command's key
         steps, in order; the first that fails raises its VerificationError
         here, as does no key at all ("missing public key") and two different
-        keys with the same key id; the same key twice is one key. One key
-        given as a str or bytes, rather than in a list, is a TypeError."""
+        keys with the same key id (the second of them fails); the same key
+        twice is one key. The error's key_index is the failed key argument's
+        index in `keys`. One key given as a str or bytes, rather than in a
+        list, is a TypeError."""
         if isinstance(keys, (str, bytes)):
             raise TypeError("keys must be an iterable of keys, not one key")
         arguments = [_argument(_text(key, "key"), "key") for key in keys]
@@ -236,8 +285,13 @@ class Keyring:
             raise MemoryError("upverify: memory ran out making the keyring")
         failure = _lib.upverify_keyring_failure(self._keyring)
         if failure is not None:
-            # The same failure, with its kind, as a verification gives it.
-            error = _failure_of(_lib.upverify_keyring_verify_buffers(self._keyring, b"", 0, b"", 0))
+            # The same failure, with its kind and class, as a verification
+            # of empty data under an empty signature text gives it (the
+            # empty text unwraps, and fails only when decoded, after every
+            # failure of a key), and the key argument it is of.
+            failed_key = _lib.upverify_keyring_failed_key(self._keyring)
+            error = _failure_of(_lib.upverify_keyring_verify_buffers(self._keyring, b"", 0, b"", 0),
+                                failed_key if failed_key >= 0 else None)
             _lib.upverify_keyring_free(self._keyring)
             self._keyring = None
             raise error
@@ -248,10 +302,10 @@ class Keyring:
             self._keyring = None
 
 
-def _failure_of(result: int | None) -> VerificationError:
+def _failure_of(result: int | None, key_index: int | None) -> VerificationError:
     """The VerificationError of a failed result, which is freed."""
     try:
-        _verdict(result)
+        _verdict(result, key_index)
     except VerificationError as error:
         return error
     raise AssertionError("upverify: a failed result passed")

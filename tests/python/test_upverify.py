@@ -21,6 +21,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 import unittest
 
 import upverify
@@ -100,9 +101,9 @@ class WholeInputs(unittest.TestCase):
             (lambda: upverify.Verifier(KEY, SIGNATURE).update("text"), TypeError,
              "chunk must be a bytes-like object, not str"),
             # A lone surrogate stands for a byte that was not UTF-8: that byte.
-            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.VerificationError,
+            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.BadInput,
              "InvalidByte(0, 255)"),
-            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.VerificationError,
+            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.BadInput,
              'Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }'),
         ]
         for number, (call, exception, text) in enumerate(cases):
@@ -117,11 +118,15 @@ class WholeInputs(unittest.TestCase):
                                  EXAMPLE_COMMENT)
 
 
+# The class of each failure, as the table names it, and what raises it.
+FAILURE_CLASSES = {"refused": upverify.Refused, "bad_input": upverify.BadInput, "unavailable": upverify.Unavailable}
+
+
 class CommandTable(unittest.TestCase):
     """Every case of tests/vectors/cli.json with three arguments: verify_files
-    gives the command's verdict, and where both paths name regular files their
-    content gives it through verify_buffers and the Verifier, whole and a
-    byte at a time."""
+    gives the command's verdict, the failure's text and its class, and where
+    both paths name regular files their content gives it through
+    verify_buffers and the Verifier, whole and a byte at a time."""
 
     def test_every_case_gives_the_commands_verdict(self):
         with open(os.path.join(os.environ["UPVERIFY_VECTORS"], "cli.json"), encoding="utf-8") as f:
@@ -130,12 +135,15 @@ class CommandTable(unittest.TestCase):
         for case in cases:
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
-                expected = case["stderr"][len("Error: "):-1] if case["exit_status"] else None
+                expected = (case["stderr"][len("Error: "):-1], case["class"]) if case["exit_status"] else None
+                self.assertEqual("class" in case, bool(case["exit_status"]))
                 # The case's key alone, and as a keyring of one key (when it
-                # makes one: a key's own failures come when it is made).
+                # makes one: a key's own failures come when it is made, those
+                # of what the key argument holds, of the key argument 0).
                 try:
                     keys = [key, upverify.Keyring([key])]
-                except upverify.VerificationError:
+                except upverify.VerificationError as failure:
+                    self.assertEqual((type(failure), failure.key_index), (upverify.BadInput, 0))
                     keys = [key]
                 for given in keys:
                     self.assertEqual(self.verdict(lambda: upverify.verify_files(given, data_path, signature_path)),
@@ -165,14 +173,17 @@ class CommandTable(unittest.TestCase):
         return [a.replace("{dir}", work).encode() if isinstance(a, str) else base64.b64decode(a["base64"])
                 for a in case["arguments"]]
 
-    @staticmethod
-    def verdict(call):
-        """None when the call gives a trusted comment, else the failure's text."""
+    def verdict(self, call):
+        """None when the call gives a trusted comment, else the failure's text
+        and class, raised as the class's own exception, of no one key
+        argument."""
         try:
             call()
             return None
         except upverify.VerificationError as failure:
-            return str(failure)
+            self.assertIs(type(failure), FAILURE_CLASSES[failure.failure_class])
+            self.assertEqual((failure.could_not_check, failure.key_index), (failure.failure_class == "unavailable", None))
+            return str(failure), failure.failure_class
 
 
 class Rotation(unittest.TestCase):
@@ -201,18 +212,26 @@ class Rotation(unittest.TestCase):
                 (verifier.finish(), "signed by the old key", old_id)):
             self.assertEqual((verified, verified.key_id), (comment, key_id))
 
-        refusals = [
-            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), "UnexpectedKeyId", False),
-            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), "InvalidSignature", False),
-            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), "NotFound", True),
-            (lambda: upverify.Keyring([old_key, "!"]), "InvalidByte", False),
-            (lambda: upverify.Keyring([]), "Message", True),
+        # Each failure raised as its class, with its kind and, for a keyring
+        # that cannot be made, the key argument that failed (the same key
+        # twice counts as two arguments).
+        failures = [
+            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), upverify.Refused, "UnexpectedKeyId",
+             None),
+            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), upverify.Refused,
+             "InvalidSignature", None),
+            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), upverify.Unavailable, "NotFound",
+             None),
+            (lambda: upverify.Keyring([old_key, "!"]), upverify.BadInput, "InvalidByte", 1),
+            (lambda: upverify.Keyring([old_key, old_key, base64.b64encode(b"no key line")]), upverify.BadInput,
+             "Message", 2),
+            (lambda: upverify.Keyring([]), upverify.Unavailable, "Message", None),
         ]
-        for call, kind, could_not_check in refusals:
-            with self.subTest(kind=kind):
-                with self.assertRaises(upverify.VerificationError) as raised:
+        for call, failure_class, kind, key_index in failures:
+            with self.subTest(failure_class=failure_class.__name__, kind=kind):
+                with self.assertRaises(failure_class) as raised:
                     call()
-                self.assertEqual((raised.exception.kind, raised.exception.could_not_check), (kind, could_not_check))
+                self.assertEqual((raised.exception.kind, raised.exception.key_index), (kind, key_index))
         with self.assertRaises(TypeError):
             upverify.Keyring(old_key)  # one key, not a list of them
 
@@ -224,9 +243,10 @@ class Rotation(unittest.TestCase):
         raw[10:] = bytes(32)
         raw[10] = 2  # y = 2: a point or not, it is another key
         forged = base64.b64encode(f"{comment}\n{base64.b64encode(bytes(raw)).decode()}\n".encode()).decode()
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.BadInput) as raised:
             upverify.Keyring([KEY, forged])
         self.assertEqual(str(raised.exception), '"two different public keys have the same key id"')
+        self.assertEqual(raised.exception.key_index, 1)  # the second of the two
 
 
 class Streaming(unittest.TestCase):
@@ -258,13 +278,13 @@ class Streaming(unittest.TestCase):
         verifier = upverify.Verifier("!", SIGNATURE)
         self.assertTrue(verifier.failed)
         verifier.update(DATA)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.BadInput) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidByte(0, 33)")
 
     def test_tampered_data_fails_at_the_end(self):
         verifier = self.fed(KEY, DATA[:-1], 5)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidSignature")
 
@@ -303,7 +323,7 @@ class Threads(unittest.TestCase):
         thread = threading.Thread(target=download)
         thread.start()
         time.sleep(0.05)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()  # a cancel: the data so far is not what was signed
         thread.join()
         self.assertEqual(str(raised.exception), "InvalidSignature")
@@ -345,8 +365,9 @@ class Documentation(unittest.TestCase):
             value = getattr(upverify, name)
             members = [(name, value)]
             if isinstance(value, type):
-                members += [(f"{name}.{member}", getattr(value, member)) for member, defined in vars(value).items()
-                            if member in ("__init__", "__new__") or not member.startswith("_")]
+                members += [(f"{name}.{member}", defined) for member, defined in vars(value).items()
+                            if isinstance(defined, (types.FunctionType, staticmethod, property))
+                            and (member in ("__init__", "__new__") or not member.startswith("_"))]
             for qualified, member in members:
                 with self.subTest(name=qualified):
                     self.assertTrue(getattr(member, "__doc__", None), f"{qualified} has no docstring")

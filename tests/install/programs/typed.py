@@ -12,8 +12,12 @@ def verified_comment(key: str, update: Path, signature: Path) -> str:
     keyring = upverify.Keyring([key, key.encode()])
     try:
         verified = upverify.verify_files(keyring, update, signature)
+    except upverify.Refused as failure:
+        sys.exit(f"Error: {failure} (refused: {failure.kind})")
     except upverify.VerificationError as failure:
-        sys.exit(f"Error: {failure} ({failure.kind}, could not check: {failure.could_not_check})")
+        index: int | None = failure.key_index
+        sys.exit(f"Error: {failure} ({failure.failure_class}, {failure.kind}, key {index}, "
+                 f"could not check: {failure.could_not_check})")
     key_id: bytes = verified.key_id
     with upverify.Verifier(key, signature.read_text()) as verifier:
         verifier.update(memoryview(update.read_bytes()))
