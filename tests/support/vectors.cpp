@@ -425,7 +425,8 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_vie
             fail(where + ": an id of letters, digits and underscores expected");
         }
         if (!ids.insert(c.id).second) fail(where + ": id repeated");
-        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "windows"}, where);
+        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "class", "windows"},
+                     where);
         c.description = entry.member("description").as_string();
         for (const JsonMember& file : entry.member("files").as_object()) {
             const std::string file_where = where + ", file \"" + file.name + "\"";
@@ -460,10 +461,26 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_vie
         if (exit_status < 0 || exit_status > 255) fail(where + ": exit status out of range");
         c.exit_status = static_cast<int>(exit_status);
         c.standard_error = entry.member("stderr").as_string();
+        const auto class_of = [&](const JsonValue& holder, const std::string& holder_where) {
+            const std::string& name = holder.member("class").as_string();
+            if (name != "refused" && name != "bad_input" && name != "unavailable") {
+                fail(holder_where + ": class is one of refused, bad_input and unavailable");
+            }
+            return name;
+        };
+        const bool has_class = std::any_of(entry.as_object().begin(), entry.as_object().end(),
+                                           [](const JsonMember& member) { return member.name == "class"; });
+        if (has_class != (c.exit_status != 0)) fail(where + ": a class exactly when the case fails");
+        if (has_class) c.failure_class = class_of(entry, where);
         for (const JsonMember& m : entry.as_object()) {
             if (m.name != "windows") continue;
-            only_members(m.value, {"stderr"}, where + ", windows");
-            if (platform == "windows") c.standard_error = m.value.member("stderr").as_string();
+            if (c.exit_status == 0) fail(where + ": a Windows line only for a failing case");
+            only_members(m.value, {"stderr", "class"}, where + ", windows");
+            const std::string windows_class = class_of(m.value, where + ", windows");
+            if (platform == "windows") {
+                c.standard_error = m.value.member("stderr").as_string();
+                c.failure_class = windows_class;
+            }
         }
         cases.push_back(std::move(c));
     }

@@ -123,6 +123,7 @@ struct CliCase {
     std::vector<Argument> arguments;
     int exit_status = 0;
     std::string standard_error;  // exactly, all of it
+    std::string failure_class;   // of a failing case: "refused", "bad_input" or "unavailable"
 
     // The arguments with "{dir}" replaced by `directory`.
     std::vector<std::string> arguments_in(std::string_view directory) const;
@@ -136,7 +137,8 @@ void PrintTo(const CliCase& c, std::ostream* os);
 // The cases of a cli.json text, in file order. Throws on an unknown format
 // or member, a repeated id, a file entry that is not exactly one of text,
 // base64 and directory, or Base64 that is not canonical. On `platform`
-// "windows" a case's failure line is its windows.stderr where it has one.
+// "windows" a case's failure line and class are its windows.stderr and
+// windows.class where it has them.
 std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_view platform);
 // The copy in the vectors directory, with the lines of the system the tests
 // run on (UPVERIFY_TEST_PLATFORM: linux or windows).

@@ -40,19 +40,38 @@ struct Case {
     std::vector<std::string> arguments;  // "{dir}" stands for the case's directory
     int exit_status = 1;
     std::string standard_error;
-    // The failure line on Windows where it differs (exit status 1 there too).
+    std::string failure_class;  // of a failing case
+    // The failure line on Windows where it differs (exit status 1 there too),
+    // and its class.
     std::optional<std::string> windows_standard_error;
 };
 
 std::vector<Case> cases;
 
+// The class of a failure line, which says what a caller does about it: a
+// refusal of the signature; an input that could not be had (a missing
+// argument or one too many, a file the system would not give, memory); else
+// an input whose content is wrong.
+std::string class_of(const std::string& line) {
+    for (const char* refusal : {"InvalidSignature", "UnexpectedKeyId", "UnexpectedAlgorithm"}) {
+        if (line == "Error: "s + refusal + "\n") return "refused";
+    }
+    for (const char* missing : {"missing public key", "missing file", "missing signature", "too many arguments"}) {
+        if (line == "Error: \""s + missing + "\"\n") return "unavailable";
+    }
+    if (line.starts_with("Error: Os {") || line.starts_with("Error: Simple {")) return "unavailable";
+    return "bad_input";
+}
+
 void fails(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments,
            std::string line) {
-    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line), {}});
+    std::string line_class = class_of(line);
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line),
+                     std::move(line_class), {}});
 }
 
 void passes(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments) {
-    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", {}});
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", "", {}});
 }
 
 // The case just added fails on Windows with `line`: its C runtime's number
@@ -543,9 +562,12 @@ constexpr const char* kDescription =
     "command with the arguments after the program name (a string: its UTF-8 bytes with every {dir} replaced by the "
     "directory's absolute path; base64: the decoded bytes, as they are), and compare: the exit status, everything "
     "written to standard error with stderr byte for byte, and standard output, which must stay empty. Os lines "
-    "carry Linux error numbers and the GNU C library's messages. A case that fails otherwise on Windows gives its "
-    "line there as windows.stderr (the exit status is the same): the C runtime's error numbers and messages, and "
-    "Windows' rules for names.";
+    "carry Linux error numbers and the GNU C library's messages. A failing case's class says what a caller does "
+    "about its line: refused (the signature was checked and does not hold: stop and find out why), bad_input (an "
+    "input was there but what it holds is wrong: fix the inputs) or unavailable (the data could not be checked at "
+    "all: retry, or fix the environment); every library entry point gives it. A case that fails otherwise on "
+    "Windows gives its line there as windows.stderr, and that line's class as windows.class (the exit status is "
+    "the same): the C runtime's error numbers and messages, and Windows' rules for names.";
 
 std::string json() {
     std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + quoted(kDescription) +
@@ -573,8 +595,10 @@ std::string json() {
         out += c.arguments.empty() ? "],\n" : "\n      ],\n";
         out += "      \"exit_status\": " + std::to_string(c.exit_status) + ",\n      \"stderr\": " +
                quoted(c.standard_error);
+        if (!c.failure_class.empty()) out += ",\n      \"class\": " + quoted(c.failure_class);
         if (c.windows_standard_error) {
-            out += ",\n      \"windows\": {\n        \"stderr\": " + quoted(*c.windows_standard_error) + "\n      }";
+            out += ",\n      \"windows\": {\n        \"stderr\": " + quoted(*c.windows_standard_error) +
+                   ",\n        \"class\": " + quoted(class_of(*c.windows_standard_error)) + "\n      }";
         }
         out += "\n    }";
     }
