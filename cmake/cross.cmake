@@ -18,8 +18,11 @@ if(UPVERIFY_CROSS_SODIUM_HOST)
   set(ENV{PKG_CONFIG_LIBDIR} ${UPVERIFY_SYSROOT}/lib/pkgconfig)
   unset(ENV{PKG_CONFIG_SYSROOT_DIR})
   list(APPEND CMAKE_FIND_ROOT_PATH ${UPVERIFY_SYSROOT})
-  # Wine's prefix for the build's programs, made once here rather than by
-  # whichever of the tests run at once starts first.
+  # Wine's home and prefix for the build's programs, made once here rather
+  # than by whichever of the tests run at once starts first.
+  if(UPVERIFY_CROSS_WINE_HOME)
+    file(MAKE_DIRECTORY ${UPVERIFY_CROSS_WINE_HOME})
+  endif()
   if(UPVERIFY_CROSS_WINE_PREFIX AND NOT EXISTS ${UPVERIFY_CROSS_WINE_PREFIX}/system.reg)
     execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
       OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE wine_status)

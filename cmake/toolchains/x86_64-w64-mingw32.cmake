@@ -14,10 +14,14 @@ set(CMAKE_RC_COMPILER ${UPVERIFY_CROSS_TRIPLE}-windres)
 # Wine runs the build's programs: quietly (no debugging channels, and so no
 # word of the 32-bit Wine this machine need not have), in a prefix of the
 # build folder's own (cmake/cross.cmake makes it), without offering to
-# install Mono or Gecko, which nothing here needs.
+# install Mono or Gecko, which nothing here needs, and without menu entries.
+# Its home is the build folder's too: Wine links the prefix's user folders
+# to the home and writes its menus there, and a caller may have no home it
+# can write (release/make-dist gives none).
 set(UPVERIFY_CROSS_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-  WINEPREFIX=${UPVERIFY_CROSS_WINE_PREFIX} wine)
+set(UPVERIFY_CROSS_WINE_HOME ${CMAKE_BINARY_DIR}/wine-home)
+set(CMAKE_CROSSCOMPILING_EMULATOR env HOME=${UPVERIFY_CROSS_WINE_HOME} WINEDEBUG=-all
+  WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= WINEPREFIX=${UPVERIFY_CROSS_WINE_PREFIX} wine)
 
 # Every program is linked statically (the C++ runtime, libgcc, the threads
 # library): Wine finds no DLL of the compiler's, and neither would a user.

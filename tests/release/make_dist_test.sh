@@ -168,8 +168,9 @@ exports=$(x86_64-w64-mingw32-objdump -p "$work/windows/bin/upverify.dll" |
   sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *[0-9]*\] //p' | sort)
 [ "$exports" = "$(grep -o '^[a-z].*[ *]upverify_[a-z_]*(' "$source_dir/include/upverify/upverify.h" |
   grep -o 'upverify_[a-z_]*($' | tr -d '(' | sort)" ] || fail "upverify.dll exports: $(tr '\n' ' ' <<<"$exports")"
-WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init >/dev/null 2>&1
-verifies_example "the Windows command under Wine" env WINEPREFIX="$work/wine" WINEDEBUG=-all wine \
+wine_env=(HOME="$work/home" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
+env "${wine_env[@]}" wineboot --init >/dev/null 2>&1
+verifies_example "the Windows command under Wine" env "${wine_env[@]}" wine \
   "$work/windows/bin/upverify.exe"
 # The source tarball: the commit's files, and it builds as the README says.
 diff <(git -C "$source_dir" ls-tree -r --name-only "$commit" | sort) \
