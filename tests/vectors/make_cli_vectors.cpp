@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/base64.hpp"
+#include "support/json_text.hpp"
 #include "support/minisign.hpp"
 #include "support/signer.hpp"
 #include "support/utf8_fault.hpp"
@@ -439,37 +440,7 @@ void valid_cases() {
            {s.data, Signed::signature_file(sign_minisign(s.key, bytes_of(kPayload), "trusted comment: "))}, arguments);
 }
 
-// ---- JSON -------------------------------------------------------------------------
-
-// The length of the UTF-8 sequence that `lead` begins, or 0 when it begins none.
-std::size_t sequence_length(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The code points of strict UTF-8, or none.
-std::optional<std::u32string> code_points(std::string_view text) {
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // by length: no overlong forms
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = sequence_length(lead);
-        if (length == 0 || text.size() - i < length) return std::nullopt;
-        char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            cp = cp << 6 | (next & 0x3Fu);
-        }
-        if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        out += cp;
-        i += length;
-    }
-    return out;
-}
+// ---- UTF-8 faults -------------------------------------------------------------------
 
 // Where strict UTF-8 first fails in `bytes`: the length of the valid prefix,
 // and how many bytes from there form the faulty sequence (none when the bytes
@@ -477,7 +448,7 @@ std::optional<std::u32string> code_points(std::string_view text) {
 std::pair<std::size_t, std::optional<unsigned>> first_fault(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        const std::size_t length = sequence_length(lead);
+        const std::size_t length = utf8_sequence_length(lead);
         if (length == 0) return {i, 1};
         // The second byte's range narrows after E0, ED, F0 and F4.
         const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
@@ -497,48 +468,13 @@ std::string utf8_fault_line_of(std::string_view bytes) {
     return utf8_fault_line(bytes, valid_up_to, error_len);
 }
 
-// A JSON string of UTF-8 text in ASCII alone: everything else as \u escapes.
-std::string quoted(std::string_view text) {
-    const std::optional<std::u32string> cps = code_points(text);
-    if (!cps) throw std::runtime_error("not UTF-8, cannot be a JSON string");
-    std::string out = "\"";
-    const auto unit = [&](char32_t u) {  // one UTF-16 code unit
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out += "0123456789abcdef"[(u >> shift) & 0xF];
-    };
-    for (const char32_t cp : *cps) {
-        switch (cp) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (cp >= 0x20 && cp < 0x7F) {
-                    out += static_cast<char>(cp);
-                } else if (cp < 0x10000) {
-                    unit(cp);
-                } else {
-                    unit(0xD800 + ((cp - 0x10000) >> 10));
-                    unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-                }
-        }
-    }
-    return out + "\"";
-}
-
-// Bytes are written as text when they are UTF-8 without a zero byte, else in Base64.
-bool as_text(std::string_view bytes) { return code_points(bytes) && bytes.find('\0') == std::string_view::npos; }
-std::string base64_value(std::string_view bytes) { return "{\"base64\": " + quoted(base64(bytes)) + "}"; }
+// ---- JSON -------------------------------------------------------------------------
 
 std::string argument_value(std::string_view argument) {
-    return as_text(argument) ? quoted(argument) : base64_value(argument);
+    return is_json_text(argument) ? json_string(argument) : json_base64(argument);
 }
 
-std::string file_value(const File& file) {
-    if (!file.content) return "{\"directory\": true}";
-    return as_text(*file.content) ? "{\"text\": " + quoted(*file.content) + "}" : base64_value(*file.content);
-}
+std::string file_value(const File& file) { return file.content ? json_content(*file.content) : "{\"directory\": true}"; }
 
 constexpr const char* kDescription =
     "Cases for the command upverify KEY FILE SIG. For each case: make an empty directory, create the files in it "
@@ -552,18 +488,18 @@ constexpr const char* kDescription =
     "all: retry, or fix the environment); every library entry point gives it.";
 
 std::string json() {
-    std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + quoted(kDescription) +
+    std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + json_string(kDescription) +
                       ",\n  \"cases\": [";
     std::set<std::string> ids;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         if (!ids.insert(c.id).second) throw std::runtime_error("id repeated: " + c.id);
         out += i == 0 ? "\n" : ",\n";
-        out += "    {\n      \"id\": " + quoted(c.id) + ",\n      \"description\": " + quoted(c.description) +
+        out += "    {\n      \"id\": " + json_string(c.id) + ",\n      \"description\": " + json_string(c.description) +
                ",\n      \"files\": {";
         for (std::size_t f = 0; f < c.files.size(); ++f) {
             out += f == 0 ? "\n" : ",\n";
-            out += "        " + quoted(c.files[f].name) + ": " + file_value(c.files[f]);
+            out += "        " + json_string(c.files[f].name) + ": " + file_value(c.files[f]);
         }
         out += c.files.empty() ? "},\n" : "\n      },\n";
         out += "      \"arguments\": [";
@@ -576,8 +512,8 @@ std::string json() {
         }
         out += c.arguments.empty() ? "],\n" : "\n      ],\n";
         out += "      \"exit_status\": " + std::to_string(c.exit_status) + ",\n      \"stderr\": " +
-               quoted(c.standard_error);
-        if (!c.failure_class.empty()) out += ",\n      \"class\": " + quoted(c.failure_class);
+               json_string(c.standard_error);
+        if (!c.failure_class.empty()) out += ",\n      \"class\": " + json_string(c.failure_class);
         out += "\n    }";
     }
     return out + "\n  ]\n}\n";
