@@ -4,9 +4,11 @@
 #include "failure/utf8.hpp"
 #include "support/base64.hpp"
 #include "support/files.hpp"
+#include "support/process.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -284,6 +286,25 @@ std::string read_vector_file(std::string_view name) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) fail("cannot read " + path);
     return content;
+}
+
+std::string difference_from_generator(const std::string& generator, std::string_view name) {
+    const TempDir dir;
+    const std::string path = dir.path() + "/" + std::string(name);
+    if (std::system(shell_command(generator, {path}).c_str()) != 0) return generator + " failed";
+    const std::string made = read_whole(path);
+    const std::string committed = read_vector_file(name);
+    if (made == committed) return "";
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(made.begin(), made.end(), committed.begin(), committed.end()).first - made.begin());
+    // The line of a text that holds byte `at`.
+    const auto line_at = [at](std::string_view text) {
+        const std::size_t from = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+        return std::string(text.substr(from, text.find('\n', from) - from));
+    };
+    return "tests/vectors/" + std::string(name) + " is not what the generator makes, from line " +
+           std::to_string(1 + std::count(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+           "\n  committed: " + line_at(committed) + "\n  generated: " + line_at(made);
 }
 
 const JsonValue& JsonValue::member(std::string_view name) const {

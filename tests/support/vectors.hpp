@@ -29,6 +29,11 @@ std::string to_hex(std::span<const std::uint8_t> bytes);
 // The whole content of `name` in the vectors directory.
 std::string read_vector_file(std::string_view name);
 
+// How `name` in the vectors directory differs from what `generator` writes
+// when given a path to write it to: empty when they are the same byte for
+// byte, else the first line where they part, as committed and as generated.
+std::string difference_from_generator(const std::string& generator, std::string_view name);
+
 // ---- JSON ---------------------------------------------------------------------
 
 // A parsed JSON value. Numbers keep their text; objects keep their members
