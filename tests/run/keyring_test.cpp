@@ -108,11 +108,13 @@ TEST_P(KeyringCases, GiveTheCasesOutcome) {
                                                    c.signature.size()),
                    "upverify_keyring_verify_buffers");
     for (const std::vector<std::size_t>& sizes : kPieceSizes) {
-        upverify_stream* stream = upverify_keyring_stream_start(c_keyring.get(), c.signature.data(), c.signature.size());
+        upverify_stream* stream =
+            upverify_keyring_stream_start(c_keyring.get(), c.signature.data(), c.signature.size());
         for (const std::string_view piece : pieces_of(c.data, sizes)) {
             upverify_stream_update(stream, piece.data(), piece.size());
         }
-        expect_verdict(upverify_stream_finish(stream), "upverify_keyring_stream, " + std::to_string(sizes.size()) + " sizes");
+        expect_verdict(upverify_stream_finish(stream),
+                       "upverify_keyring_stream, " + std::to_string(sizes.size()) + " sizes");
     }
 }
 

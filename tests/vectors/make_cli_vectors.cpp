@@ -474,7 +474,9 @@ std::string argument_value(std::string_view argument) {
     return is_json_text(argument) ? json_string(argument) : json_base64(argument);
 }
 
-std::string file_value(const File& file) { return file.content ? json_content(*file.content) : "{\"directory\": true}"; }
+std::string file_value(const File& file) {
+    return file.content ? json_content(*file.content) : "{\"directory\": true}";
+}
 
 constexpr const char* kDescription =
     "Cases for the command upverify KEY FILE SIG. For each case: make an empty directory, create the files in it "
