@@ -6,6 +6,7 @@
 // neither can drift from what the command writes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/base64.hpp"
+#include "support/files.hpp"
+#include "support/process.hpp"
 #include "support/vectors.hpp"
 
 namespace upverify::test {
@@ -112,11 +116,14 @@ TEST(CommonMistakes, EachRowsCasesGiveItsLineAndTheTablesShowEveryRow) {
     const std::vector<Row> rows = {
         {"Error: InvalidByte(9, 32)", {"mistake_minisig_as_signature", "mistake_public_key_text_as_key"}},
         {"Error: InvalidByte(76, 10)", {"mistake_signature_wrapped_at_76", "mistake_key_wrapped_at_76"}},
-        {"Error: InvalidByte(6, 46)", {"mistake_key_path_as_key"}},
+        {"Error: InvalidByte(76, 13)", {"mistake_signature_wrapped_at_76_crlf", "mistake_key_wrapped_at_76_crlf"}},
+        {"Error: InvalidByte(..., 46)", {"mistake_key_path_as_key", "mistake_key_path_in_etc_as_key"}},
         {"Error: Utf8DecodeError { bytes: [69, 100, ...], valid_up_to: ..., error_len: ... }",
          {"mistake_bare_key_line_as_key"}},
         {"Error: Utf8DecodeError { bytes: [...], valid_up_to: ..., error_len: ... }",
          {"mistake_key_path_without_dot_multiple_of_four"}},
+        {"Error: InvalidEncoding", {"mistake_secret_key_as_key"}},
+        {"Error: \"configured updater public key is invalid\"", {"mistake_key_wrapped_twice"}},
         {"Error: InvalidByte(0, 239)", {"mistake_signature_byte_order_mark", "mistake_key_byte_order_mark"}},
         {"Error: InvalidByte(1, 0)", {"mistake_signature_utf16"}},
         {not_utf8, {"mistake_signature_utf16_byte_order_mark"}},
@@ -133,6 +140,7 @@ TEST(CommonMistakes, EachRowsCasesGiveItsLineAndTheTablesShowEveryRow) {
         {not_utf8, {"mistake_file_and_signature_swapped"}},
         {R"(Error: Os { code: 2, kind: NotFound, message: "No such file or directory" })",
          {"data_file_missing", "signature_file_missing"}},
+        {R"(Error: Os { code: 2, kind: NotFound, message: "No such file or directory" })", {"mistake_signature_hyphen"}},
     };
 
     const std::map<std::string, CliCase> cases = cases_by_id();
@@ -154,6 +162,32 @@ TEST(CommonMistakes, EachRowsCasesGiveItsLineAndTheTablesShowEveryRow) {
     // The note under the tables: a page one more than a multiple of four
     // long is reported at its last byte, the final ">".
     EXPECT_EQ(cases.at("mistake_signature_html_page_odd_length").standard_error, "Error: InvalidByte(140, 62)\n");
+}
+
+TEST(CommonMistakes, ASecretKeyMadeByTheSigningToolGivesTheCasesLine) {
+    // The case's secret key text is made by the tests' signer in the layout
+    // `minisign -G -W` writes; a secret key that the tool itself makes now
+    // has the same first line and a key line as long, which begins with the
+    // same algorithms, and the command refuses it with the case's line.
+    UPVERIFY_SKIP_UNDER_EMULATOR("it runs minisign, this machine's own tool");
+    if (std::system("command -v minisign > /dev/null 2>&1") != 0) GTEST_SKIP() << "minisign is not installed";
+    const TempDir dir;
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "' && minisign -G -W -p k.pub -s k.key > /dev/null").c_str()), 0);
+    const std::vector<std::string> tool = lines_of(read_whole(dir.path() + "/k.key"));
+    const CliCase ours = cases_by_id().at("mistake_secret_key_as_key");
+    const std::vector<std::string> made = lines_of(from_base64(ours.arguments.at(0).value));
+    ASSERT_EQ(tool.size(), 2u);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0], tool[0]);
+    EXPECT_EQ(made[1].size(), tool[1].size());
+    EXPECT_EQ(made[1].substr(0, 8), tool[1].substr(0, 8));  // "Ed", no key derivation, "B2"
+
+    const std::string examples = UPVERIFY_EXAMPLES_DIR;
+    const Outcome o = run_upverify({base64(read_whole(dir.path() + "/k.key")), examples + "/update.bin",
+                                    examples + "/update.bin.sig"});
+    EXPECT_EQ(o.exit_status, 1);
+    EXPECT_EQ(o.err, ours.standard_error);
+    EXPECT_EQ(o.out, "");
 }
 
 TEST(CommonMistakesTables, TheWildcardStandsForAnyText) {
