@@ -15,6 +15,10 @@
 #include <vector>
 
 namespace upverify {
+// The C++ interface of this release line: its names are upverify::NAME, and
+// its symbols carry the version of the interface (upverify::v0::NAME), so
+// that a program built against another one fails to link rather than run.
+inline namespace v0 {
 
 // A fixed text, such as "missing public key": which one it is. Rendered as
 // its text between double quotes, escaped.
@@ -207,4 +211,5 @@ enum class FailureClass : std::uint8_t {
 // the only function of the library that throws.
 [[nodiscard]] std::string render_failure(const Failure& failure);
 
+}  // namespace v0
 }  // namespace upverify

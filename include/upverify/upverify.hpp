@@ -50,6 +50,7 @@
 #include "upverify/version.hpp"
 
 namespace upverify {
+inline namespace v0 {
 
 struct KeyringAccess;
 
@@ -238,4 +239,5 @@ private:
 [[nodiscard]] bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
                                  std::span<const std::uint8_t, 64> signature) noexcept;
 
+}  // namespace v0
 }  // namespace upverify

@@ -77,6 +77,8 @@ std::string_view Message::text() const noexcept {
     return "two different public keys have the same key id";
 }
 
+inline namespace v0 {
+
 FailureClass failure_class(const Failure& failure) noexcept {
     return std::visit([](const auto& f) { return kinds::of(f).failure_class; }, failure);
 }
@@ -84,5 +86,7 @@ FailureClass failure_class(const Failure& failure) noexcept {
 const char* failure_kind(const Failure& failure) noexcept {
     return std::visit([](const auto& f) { return kinds::of(f).name; }, failure);
 }
+
+}  // namespace v0
 
 }  // namespace upverify

@@ -134,10 +134,14 @@ void render::render_into(std::string& out, const Failure& failure, Spill* spill)
     std::visit(Renderer{out, spill}, failure);
 }
 
+inline namespace v0 {
+
 std::string render_failure(const Failure& failure) {
     std::string out;
     render::render_into(out, failure, nullptr);
     return out;
 }
+
+}  // namespace v0
 
 }  // namespace upverify

@@ -25,12 +25,15 @@ namespace upverify {
 // after the signature file is read and unwrapped.
 enum class KeyStep : std::uint8_t { Argument, KeyLine, Decoding };
 
-// The library's way into a Keyring.
+// The library's way into a Keyring (a friend of it, so of the interface's
+// version).
+inline namespace v0 {
 struct KeyringAccess {
     using State = Keyring::State;
     static const std::shared_ptr<const State>& state(const Keyring& keyring) noexcept { return keyring.state_; }
     static Keyring of(std::shared_ptr<const State> state) noexcept { return Keyring(std::move(state)); }
 };
+}  // namespace v0
 
 using KeyringState = KeyringAccess::State;
 

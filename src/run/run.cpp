@@ -52,6 +52,8 @@ std::expected<Verified, Failure> verify_buffers(const KeyringKeys& keys,
 
 }  // namespace run
 
+inline namespace v0 {
+
 std::expected<Verified, Failure> verify_files(std::string_view key_argument, std::string_view data_path,
                                               std::string_view signature_path) noexcept {
     return run::verify_files(run::KeyArgument(key_argument), data_path, signature_path);
@@ -71,5 +73,7 @@ std::expected<Verified, Failure> verify_buffers(const Keyring& keyring, std::spa
                                                 std::string_view signature_file_text) noexcept {
     return run::verify_buffers(run::KeyringKeys(KeyringAccess::state(keyring)), data, signature_file_text);
 }
+
+}  // namespace v0
 
 }  // namespace upverify
