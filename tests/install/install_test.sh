@@ -8,7 +8,10 @@
 # the library through the CMake package (shared and static), through
 # upverify.pc (shared, and a static link with --static), and the static
 # library inside a caller's shared object; and the Python package installed
-# into a venv as python/README.md says, under mypy and in use.
+# into a venv as python/README.md says, under mypy and in use. The parts
+# that need minisign, python3, the venv's packages or mypy are skipped with a
+# message without them, and the test then exits with 77 (Skipped) once the
+# rest has passed.
 #
 #   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
 set -euo pipefail
@@ -19,6 +22,8 @@ examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 
 # shellcheck source=tests/install/example.sh
 . "$source_dir/tests/install/example.sh"
@@ -163,7 +168,7 @@ for variant in shared static; do
   status=0
   "$source_dir/tests/c/run_c_api_test.sh" "$work/programs/c-$variant" "$work/programs/c-$variant-work" \
     LD_LIBRARY_PATH="$prefix/lib" || status=$?
-  [ "$status" = 77 ] && { echo "skipped: the C interface ($variant): minisign is not installed"; continue; }
+  [ "$status" = 77 ] && { skip_part "the C interface ($variant) (minisign is not installed: apt-get install minisign)"; continue; }
   [ "$status" = 0 ] || fail "the C interface test fails with the $variant library"
   echo "ok: the C interface, $variant, on a signature made by minisign"
 done
@@ -188,6 +193,8 @@ if [ -f "$signed/update.bin.sig" ]; then
       python3 "$work/programs/check.py" "${signed_args[@]}")
     [ "$out" = "$comment"$'\n'"$comment" ] || fail "the README's Python program prints: $out"
     echo "ok: the README's Python program on a minisign signature"
+  else
+    skip_part "the README's Python programs (python3 is not installed: apt-get install python3)"
   fi
   # The README's keyring programs, C++, C and Python: the old key and the
   # new one trusted, each of the two signatures under the key that made it.
@@ -216,7 +223,7 @@ if [ -f "$signed/update.bin.sig" ]; then
   done
   echo "ok: the README's keyring programs on signatures by two minisign keys"
 else
-  echo "skipped: the README's C and Python programs: minisign is not installed"
+  skip_part "the README's C and Python programs (minisign is not installed: apt-get install minisign)"
 fi
 
 # The Python package installed as python/README.md says: its venv lines run
@@ -233,7 +240,7 @@ apt_line="apt-get install -y --no-install-recommends "
 missing=$(for package in ${venv_lines[0]#"$apt_line"}; do
   dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q ' installed$' || echo "$package"; done)
 if [ -n "$missing" ]; then
-  echo "skipped: python/README.md's venv lines: not installed: $missing"
+  skip_part "python/README.md's venv lines (not installed: $missing)"
 else
   home=$work/python-home
   rm -rf "$home" && mkdir -p "$home/source"
@@ -256,7 +263,7 @@ else
     grep -q 'Argument 2 to "verify_buffers" has incompatible type "str"' <<<"$out" || fail "mypy on a str as data: $out"
     echo "ok: mypy --strict checks an updater's use of the installed package by its annotations"
   else
-    echo "skipped: the Python package's annotations: mypy is not installed"
+    skip_part "the Python package's annotations (mypy is not installed: apt-get install mypy)"
   fi
   out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" "$venv/bin/python" "$programs/typed.py" \
     "$key" "$examples/update.bin" "$examples/update.bin.sig")
@@ -279,3 +286,4 @@ LD_LIBRARY_PATH="$work/programs" "$work/programs/host" "$key" "$examples/update.
   status=$?
 [ "$status" = 1 ] || fail "the plugin gives $status for the wrong data file"
 echo "ok: libupverify.a inside a shared object"
+finish_skips

@@ -394,4 +394,9 @@ class Documentation(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    # A test skipped here (no minisign) makes the run exit with 77,
+    # which CTest reads as Skipped, once all the others have passed.
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.skipped else 0)

@@ -327,12 +327,13 @@ void verification_cases() {
                    sign_minisign(s.key, bytes_of(kPayload), kComment, false), error("UnexpectedAlgorithm"));
 }
 
-// As `base64` writes without -w0: a line feed after every 76 symbols.
-std::string wrapped_at_76(std::string_view text) {
+// As `base64` writes without -w0: `eol` after every 76 symbols (a line feed;
+// a carriage return and a line feed once a Windows tool has had the file).
+std::string wrapped_at_76(std::string_view text, std::string_view eol = "\n") {
     std::string lines;
     for (std::size_t at = 0; at < text.size(); at += 76) {
         lines += text.substr(at, 76);
-        lines += '\n';
+        lines += eol;
     }
     return lines;
 }
@@ -375,8 +376,16 @@ void mistake_cases() {
                            wrapped_at_76(wrapped), error("InvalidByte(76, 10)"));
     with_key("mistake_key_wrapped_at_76", "KEY wrapped by base64 without -w0.", wrapped_at_76(base64(public_key_text)),
              error("InvalidByte(76, 10)"));
+    with_signature_content("mistake_signature_wrapped_at_76_crlf", "SIG wrapped at 76 columns with CRLF line ends.",
+                           wrapped_at_76(wrapped, "\r\n"), error("InvalidByte(76, 13)"));
+    with_key("mistake_key_wrapped_at_76_crlf", "KEY wrapped at 76 columns with CRLF line ends.",
+             wrapped_at_76(base64(public_key_text), "\r\n"), error("InvalidByte(76, 13)"));
+    // A path's first byte that is no Base64 symbol, as a rule its dot, is
+    // where the key argument fails: the offset is the path's own.
     with_key("mistake_key_path_as_key", "The key file's path as KEY, not its content.", "update.pub",
              error("InvalidByte(6, 46)"));
+    with_key("mistake_key_path_in_etc_as_key", "A longer key file's path as KEY: the offset is that of its dot.",
+             "/etc/upverify/update.pub", error("InvalidByte(20, 46)"));
     // Without a dot, a path is all Base64 symbols (letters and "/"): its
     // length decides the line.
     with_key("mistake_key_path_without_dot_one_more", "A key file's path without a dot, 17 bytes long, as KEY.",
@@ -391,6 +400,14 @@ void mistake_cases() {
     bare_key_bytes.append(s.key.public_key.begin(), s.key.public_key.end());
     with_key("mistake_bare_key_line_as_key", "The bare key line (RW...) as KEY: it decodes to the binary key.",
              key_line(s.key.key_parts()), utf8_fault_line_of(bare_key_bytes));
+    // The secret key's line begins "RW" too, and is no key line of 56
+    // symbols: refused where the key line is decoded, after the signature
+    // file has been read.
+    with_key("mistake_secret_key_as_key", "The secret key file (minisign.key) wrapped as KEY, not the public key.",
+             base64(secret_key_text(s.key)), error("InvalidEncoding"));
+    with_key("mistake_key_wrapped_twice",
+             "KEY wrapped twice: it decodes to the key argument, a text without a line that begins RW.",
+             base64(s.key_argument), message("configured updater public key is invalid"));
     with_signature_content("mistake_signature_byte_order_mark", "SIG with a UTF-8 byte-order mark.",
                            "\xef\xbb\xbf" + wrapped + "\n", error("InvalidByte(0, 239)"));
     with_key("mistake_key_byte_order_mark", "KEY with a UTF-8 byte-order mark.", "\xef\xbb\xbf" + s.key_argument,
@@ -417,6 +434,10 @@ void mistake_cases() {
     fails("mistake_file_and_signature_swapped", "FILE and SIG swapped: the artifact read as the signature file.",
           {s.data, Signed::signature_file(s.good())}, {s.key_argument, in_dir("update.bin.sig"), in_dir("update.bin")},
           not_utf8);
+    // "-" is a path like any other, relative to the directory the command
+    // runs in, where no file of that name is.
+    fails("mistake_signature_hyphen", "SIG given as - for standard input: it names a file called -.", {s.data},
+          {s.key_argument, in_dir("update.bin"), "-"}, kNotFound);
 }
 
 void valid_cases() {
