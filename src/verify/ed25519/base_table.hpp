@@ -13,7 +13,7 @@ namespace upverify::ed25519 {
 // B: the point with y = 4/5 and x "positive" (even), of prime order L.
 template <FieldBackend F>
 inline constexpr ExtendedPoint<F> kBasePoint = [] {
-    const typename F::Fe y = F::mul(F::from_u64(4), F::invert(F::from_u64(5)));
+    const typename F::Fe y = F::mul(F::from_u64(4), field::invert<F>(F::from_u64(5)));
     const typename F::Fe x = *recover_x<F>(y, false);
     return ExtendedPoint<F>{x, y, F::one(), F::mul(x, y)};
 }();

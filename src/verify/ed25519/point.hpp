@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "verify/ed25519/field/backend.hpp"
+#include "verify/ed25519/field/derived.hpp"
 
 namespace upverify::ed25519 {
 
@@ -158,13 +159,13 @@ UPVERIFY_INLINE constexpr std::optional<typename F::Fe> recover_x(const typename
     const Fe v = F::carry(F::add(F::mul(yy, field::kD<F>), F::one()));
     const Fe v3 = F::mul(F::square(v), v);
     const Fe v7 = F::mul(F::square(v3), v);
-    Fe x = F::mul(F::mul(u, v3), F::pow_p58(F::mul(u, v7)));
+    Fe x = F::mul(F::mul(u, v3), field::pow_p58<F>(F::mul(u, v7)));
     const Fe vxx = F::mul(v, F::square(x));
-    if (!F::equal(vxx, u)) {
-        if (!F::equal(vxx, F::negate(u))) return std::nullopt;
+    if (!field::equal<F>(vxx, u)) {
+        if (!field::equal<F>(vxx, F::negate(u))) return std::nullopt;
         x = F::mul(x, field::kSqrtM1<F>);
     }
-    if (F::is_negative(x) != negative) x = F::negate(x);
+    if (field::is_negative<F>(x) != negative) x = F::negate(x);
     return x;
 }
 
@@ -184,9 +185,10 @@ template <FieldBackend F>
 UPVERIFY_INLINE constexpr std::array<std::uint8_t, 32> encode_point(const ProjectivePoint<F>& p) {
     // At compile time only the exponentiation can run; at run time the
     // backend's variable-time inversion may be faster.
-    const typename F::Fe z_inverse = std::is_constant_evaluated() ? F::invert(p.Z) : F::invert_vartime(p.Z);
+    const typename F::Fe z_inverse =
+        std::is_constant_evaluated() ? field::invert<F>(p.Z) : field::invert_vartime<F>(p.Z);
     std::array<std::uint8_t, 32> out = F::to_bytes(F::mul(p.Y, z_inverse));
-    if (F::is_negative(F::mul(p.X, z_inverse))) out[31] |= 0x80;
+    if (field::is_negative<F>(F::mul(p.X, z_inverse))) out[31] |= 0x80;
     return out;
 }
 
