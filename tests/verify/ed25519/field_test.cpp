@@ -169,6 +169,19 @@ protected:
 
     void SetUp() override {
         if (!F::available()) GTEST_SKIP() << "this processor lacks the backend's instructions";
+        if (portable_in_place_of_assembly()) {
+            GTEST_SKIP() << "an unoptimized build computes radix64 with its portable code at run time (radix64_run), "
+                            "which radix64_portable tests: the instructions are tested in an optimized build";
+        }
+    }
+
+    // Radix64 in a build whose run-time code is not its instructions: the
+    // same code as Radix64Portable, which would only be held to itself.
+    static constexpr bool portable_in_place_of_assembly() {
+#if defined(__x86_64__)
+        if constexpr (std::is_same_v<F, field::Radix64>) return !F::kRunsAssembly;
+#endif
+        return false;
     }
 
     static BigInt mod_p(const Fe& a) { return test::residue<F>(a); }

@@ -389,11 +389,14 @@ using Fe = Radix64Fe;
 
 }  // namespace radix64_asm
 
-// What the backend computes with at run time.
+// What the backend computes with at run time, and whether that is the
+// instructions.
 #if defined(__OPTIMIZE__)
 namespace radix64_run = radix64_asm;
+inline constexpr bool kRadix64RunsAssembly = true;
 #else
 namespace radix64_run = radix64_portable;
+inline constexpr bool kRadix64RunsAssembly = false;
 #endif
 
 // ---- The backend ------------------------------------------------------------------
@@ -414,6 +417,10 @@ struct Radix64Backend {
     static constexpr std::array<std::uint64_t, 4> kCarryInput = kReduced;
 
     static constexpr const char* kName = kInstructions ? "radix64" : "radix64_portable";
+
+    // Whether the run-time code is the instructions of radix64_asm: not in
+    // an unoptimized build, where Radix64 is the portable code as well.
+    static constexpr bool kRunsAssembly = kInstructions && kRadix64RunsAssembly;
 
     // Whether this processor runs the backend.
     static bool available() noexcept {
