@@ -38,23 +38,18 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
 
 namespace {
 
-using State = KeyStatesOf<field::CompiledFields>::type;
-
-template <FieldBackend F, KeyTable Table>
-std::optional<State> state_with(std::span<const std::uint8_t, 32> key) {
-    std::optional<KeyState<F, Table>> state = KeyState<F, Table>::for_key(key);
-    if (!state) return std::nullopt;
-    return State(std::in_place_type<KeyState<F, Table>>, *state);
-}
-
-// The key rules over the backend at position `index` of the list.
-template <FieldBackend F, FieldBackend... Rest>
-std::optional<State> state_for(std::span<const std::uint8_t, 32> key, KeyTable table, std::size_t index,
-                               field::FieldList<F, Rest...>) {
+// Calls make.template operator()<F, Table>() for the backend F at position
+// `index` of the list and the table asked for.
+template <typename Make, FieldBackend F, FieldBackend... Rest>
+void with_backend(std::size_t index, KeyTable table, const Make& make, field::FieldList<F, Rest...>) {
     if constexpr (sizeof...(Rest) > 0) {
-        if (index > 0) return state_for(key, table, index - 1, field::FieldList<Rest...>{});
+        if (index > 0) return with_backend(index - 1, table, make, field::FieldList<Rest...>{});
     }
-    return table == KeyTable::Wide ? state_with<F, KeyTable::Wide>(key) : state_with<F, KeyTable::Narrow>(key);
+    if (table == KeyTable::Wide) {
+        make.template operator()<F, KeyTable::Wide>();
+    } else {
+        make.template operator()<F, KeyTable::Narrow>();
+    }
 }
 
 }  // namespace
@@ -65,9 +60,16 @@ std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key,
     // initialization of a local static happens once, and a second thread
     // waits for it; nothing else is written, and nothing printed.
     static const std::size_t chosen = field::first_available(field::CompiledFields{});
-    std::optional<State> state = state_for(key, table, chosen, field::CompiledFields{});
-    if (!state) return std::nullopt;
-    return KeyCheck(std::move(*state));
+    // One result, returned from its own place (the state inside it is made
+    // there, in the variant's storage, by emplace).
+    std::optional<KeyCheck> check;
+    with_backend(chosen, table,
+                 [&]<FieldBackend F, KeyTable Table>() {
+                     using S = KeyState<F, Table>;
+                     if (const auto a = S::decode(key)) check.emplace(Token{}, std::in_place_type<S>, key, *a);
+                 },
+                 field::CompiledFields{});
+    return check;
 }
 
 bool KeyCheck::verify(std::span<const std::uint8_t> message,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -177,6 +178,38 @@ UPVERIFY_INLINE constexpr std::optional<ExtendedPoint<F>> decode_point(const std
     const std::optional<typename F::Fe> x = recover_x<F>(y, (bytes[31] >> 7) != 0);
     if (!x) return std::nullopt;
     return ExtendedPoint<F>{*x, y, F::one(), F::mul(*x, y)};
+}
+
+// Whether the low 255 bits of an encoding, y as written, are below p: not
+// 2^255 - 19 to 2^255 - 1, whose bytes are ed..ff, then ff, ..., then 7f.
+constexpr bool y_is_reduced(const std::array<std::uint8_t, 32>& bytes) {
+    if (bytes[0] < 0xed || (bytes[31] & 0x7f) != 0x7f) return true;
+    for (std::size_t i = 1; i < 31; ++i) {
+        if (bytes[i] != 0xff) return true;
+    }
+    return false;
+}
+
+// Decodes the canonical encoding of a point, the one encode_point gives: y
+// below p, and the sign bit set only for an odd x (so never for x = 0).
+// Nothing for any other 32 bytes, which are no point's encoding: y of p or
+// more, x = 0 with the sign bit set, or a y with no x.
+template <FieldBackend F>
+UPVERIFY_INLINE constexpr std::optional<ExtendedPoint<F>> decode_canonical_point(
+    const std::array<std::uint8_t, 32>& bytes) {
+    if (!y_is_reduced(bytes)) return std::nullopt;
+    const bool negative = (bytes[31] >> 7) != 0;
+    const typename F::Fe y = F::from_bytes(bytes);
+    const std::optional<typename F::Fe> x = recover_x<F>(y, negative);
+    if (!x || (negative && field::is_zero<F>(*x))) return std::nullopt;
+    return ExtendedPoint<F>{*x, y, F::one(), F::mul(*x, y)};
+}
+
+// Whether p is the neutral element (0, 1): X = 0 and Y = Z. (Z is never 0:
+// the formulas are complete.) No inversion.
+template <FieldBackend F>
+UPVERIFY_INLINE constexpr bool is_neutral(const ProjectivePoint<F>& p) {
+    return field::is_zero<F>(p.X) && field::equal<F>(p.Y, p.Z);
 }
 
 // The canonical encoding: y fully reduced in the low 255 bits, the low bit
