@@ -138,18 +138,6 @@ std::uint64_t bits_from(const Wide& x, int shift) {
     return out;
 }
 
-// floor(num / den) for num >= 0 and den > 0. Most quotients of the
-// Euclidean algorithm are 1, 2 or 3 (their odds fall as 1 / q^2), which a
-// few subtractions find sooner than a division.
-std::int64_t quotient(std::int64_t num, std::int64_t den) {
-    std::int64_t rest = num - den;
-    for (std::int64_t q = 0; q < 3; ++q) {
-        if (rest < 0) return q;
-        rest -= den;
-    }
-    return num / den;
-}
-
 // x mod y, and tx - floor(x / y) ty alongside, for y > 0: long division,
 // one bit of the quotient at a time.
 void reduce_by(Wide& x, Cofactor& tx, const Wide& y, const Cofactor& ty) {
@@ -184,11 +172,12 @@ void reduce_to_half(Wide& u, Wide& v, Cofactor& tu, Cofactor& tv) {
         std::int64_t x = x0, y = y0, a = 1, b = 0, c = 0, d = 1;
         for (;;) {
             if (std::min(y + c, y + d) < at_least || x + std::min(a, b) < 0) break;
-            const std::int64_t q = quotient(x + a, y + c);
+            const std::int64_t q = (x + a) / (y + c);
             if (q >= kEntryLimit) break;
             // The same quotient from the other end: 0 <= (x + b) - q (y + d)
-            // < y + d. Here q (y + c) <= x + a < 2^62 + 2^30 and |q (d - c)|
-            // < 2^61, so q (y + d) fits.
+            // < y + d, a product where a second division would be slower.
+            // Here q (y + c) <= x + a < 2^62 + 2^30 and |q (d - c)| < 2^61,
+            // so q (y + d) fits.
             const std::int64_t rest = (x + b) - q * (y + d);
             if (rest < 0 || rest >= y + d) break;
             const std::int64_t c_next = a - q * c, d_next = b - q * d;

@@ -32,18 +32,19 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
                  std::span<const std::uint8_t> message) noexcept;
 }  // namespace rules
 
-// Decoding the key and R, and encoding the result of the full-size check:
-// an exponentiation or an inversion, each a function of its own.
+// Decoding the key and R (the same decoding, R's then held to the canonical
+// encodings), and encoding the result of the full-size check: an
+// exponentiation or an inversion, each a function of its own.
 template <FieldBackend F>
 UPVERIFY_STEP std::optional<ExtendedPoint<F>> decode_key(const std::array<std::uint8_t, 32>& key) noexcept {
     return decode_point<F>(key);
 }
 
 template <FieldBackend F>
-UPVERIFY_STEP std::optional<ExtendedPoint<F>> decode_r(std::span<const std::uint8_t, 32> r) noexcept {
+std::optional<ExtendedPoint<F>> decode_r(std::span<const std::uint8_t, 32> r) noexcept {
     std::array<std::uint8_t, 32> bytes;
     std::copy(r.begin(), r.end(), bytes.begin());
-    return decode_canonical_point<F>(bytes);
+    return canonical_only<F>(bytes, decode_key<F>(bytes));
 }
 
 template <FieldBackend F>

@@ -190,19 +190,17 @@ constexpr bool y_is_reduced(const std::array<std::uint8_t, 32>& bytes) {
     return false;
 }
 
-// Decodes the canonical encoding of a point, the one encode_point gives: y
-// below p, and the sign bit set only for an odd x (so never for x = 0).
-// Nothing for any other 32 bytes, which are no point's encoding: y of p or
-// more, x = 0 with the sign bit set, or a y with no x.
+// The point of a canonical encoding, the one encode_point gives: y below p,
+// and the sign bit set only for an odd x (so never for x = 0). Nothing for
+// any other 32 bytes, which are no point's encoding: y of p or more, x = 0
+// with the sign bit set, or a y with no x. `decoded` is what decode_point
+// gave for the same bytes, so that one copy of the decoding serves both.
 template <FieldBackend F>
-UPVERIFY_INLINE constexpr std::optional<ExtendedPoint<F>> decode_canonical_point(
-    const std::array<std::uint8_t, 32>& bytes) {
-    if (!y_is_reduced(bytes)) return std::nullopt;
-    const bool negative = (bytes[31] >> 7) != 0;
-    const typename F::Fe y = F::from_bytes(bytes);
-    const std::optional<typename F::Fe> x = recover_x<F>(y, negative);
-    if (!x || (negative && field::is_zero<F>(*x))) return std::nullopt;
-    return ExtendedPoint<F>{*x, y, F::one(), F::mul(*x, y)};
+UPVERIFY_INLINE constexpr std::optional<ExtendedPoint<F>> canonical_only(
+    const std::array<std::uint8_t, 32>& bytes, const std::optional<ExtendedPoint<F>>& decoded) {
+    if (!decoded || !y_is_reduced(bytes)) return std::nullopt;
+    if ((bytes[31] >> 7) != 0 && field::is_zero<F>(decoded->X)) return std::nullopt;
+    return decoded;
 }
 
 // Whether p is the neutral element (0, 1): X = 0 and Y = Z. (Z is never 0:
