@@ -15,10 +15,11 @@
 namespace upverify::ed25519 {
 
 // The bound of the half-size scalars: c0 and c1 below 2^kHalfScalarBits in
-// size. The reduction finds them below 2^128 for two k in three and a
-// little above for most of the rest; k for which every vector with c1 odd
-// is longer (k c small modulo 8L for a small even c, k = L - 1 among them)
-// are left to the full-size check.
+// size. For random k the reduction finds them below 2^128 for 86 in 100,
+// below 2^132 for all but one in a thousand (of 200 000 k, the largest was
+// below 2^137); k for which every vector with c1 odd is longer (k c small
+// modulo 8L for a small even c, k = L - 1 among them) are left to the
+// full-size check, which a hash gives about once in 10^7 k.
 inline constexpr int kHalfScalarBits = 140;
 
 struct HalfScalars {

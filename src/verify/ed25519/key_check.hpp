@@ -103,8 +103,8 @@ public:
     // [S]B - [k]A is encoded as R, by half-size scalars. The same question:
     //   - encode_point gives y below p and the sign bit only for odd x, and
     //     distinct points distinct encodings. So the encoding of
-    //     [S]B - [k]A is R exactly when R is such an encoding (which
-    //     decode_canonical_point takes, and nothing else) of a point R' with
+    //     [S]B - [k]A is R exactly when R is such an encoding (decode_r
+    //     takes those, and nothing else) of a point R' with
     //     D = [S]B - [k]A - R' = O. Any other R is refused: no point's
     //     encoding is R, whatever the sum.
     //   - The group has 8L elements, so every point's order divides 8L; B's
