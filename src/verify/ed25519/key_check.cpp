@@ -38,18 +38,15 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
 
 namespace {
 
-// Calls make.template operator()<F, Table>() for the backend F at position
-// `index` of the list and the table asked for.
+// make.template operator()<F, Table>() for the backend F at position `index`
+// of the list and the table asked for.
 template <typename Make, FieldBackend F, FieldBackend... Rest>
-void with_backend(std::size_t index, KeyTable table, const Make& make, field::FieldList<F, Rest...>) {
+auto with_backend(std::size_t index, KeyTable table, const Make& make, field::FieldList<F, Rest...>) {
     if constexpr (sizeof...(Rest) > 0) {
         if (index > 0) return with_backend(index - 1, table, make, field::FieldList<Rest...>{});
     }
-    if (table == KeyTable::Wide) {
-        make.template operator()<F, KeyTable::Wide>();
-    } else {
-        make.template operator()<F, KeyTable::Narrow>();
-    }
+    if (table == KeyTable::Wide) return make.template operator()<F, KeyTable::Wide>();
+    return make.template operator()<F, KeyTable::Narrow>();
 }
 
 }  // namespace
@@ -60,16 +57,15 @@ std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key,
     // initialization of a local static happens once, and a second thread
     // waits for it; nothing else is written, and nothing printed.
     static const std::size_t chosen = field::first_available(field::CompiledFields{});
-    // One result, returned from its own place (the state inside it is made
-    // there, in the variant's storage, by emplace).
-    std::optional<KeyCheck> check;
-    with_backend(chosen, table,
-                 [&]<FieldBackend F, KeyTable Table>() {
-                     using S = KeyState<F, Table>;
-                     if (const auto a = S::decode(key)) check.emplace(Token{}, std::in_place_type<S>, key, *a);
-                 },
-                 field::CompiledFields{});
-    return check;
+    // The state is made in the result's place, in the variant's storage,
+    // and the result returned as it was made: nothing is copied.
+    const auto make = [&]<FieldBackend F, KeyTable Table>() -> std::optional<KeyCheck> {
+        using S = KeyState<F, Table>;
+        const std::optional<ExtendedPoint<F>> a = S::decode(key);
+        if (!a) return std::nullopt;
+        return std::optional<KeyCheck>(std::in_place, Token{}, std::in_place_type<S>, key, *a);
+    };
+    return with_backend(chosen, table, make, field::CompiledFields{});
 }
 
 bool KeyCheck::verify(std::span<const std::uint8_t> message,
