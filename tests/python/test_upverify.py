@@ -1,22 +1,27 @@
 # SPDX-License-Identifier: ISC
 """The Python package on the built library: the shipped example, the command's
-table of cases, a signature made by the signing tool, streaming in chunks and
-from several threads, the inputs it takes and refuses, the library named by
-UPVERIFY_LIBRARY, and an install with pip.
+table of cases and the keyrings' table, signatures made by the signing tool,
+what a verification gives, streaming in chunks and from several threads, the
+inputs it takes and refuses, the library named by UPVERIFY_LIBRARY, the
+version and the documentation. (Installing it with pip, as python/README.md
+says, and its type annotations under mypy are the install test's.)
 
 Run by CTest as: python3 test_upverify.py, with PYTHONPATH holding the
 package's directory, UPVERIFY_LIBRARY the built libupverify.so,
 UPVERIFY_EXAMPLES the examples directory and UPVERIFY_VECTORS the directory
-of cli.json."""
+of cli.json and keyrings.json."""
 import base64
+import copy
 import json
 import os
+import pickle
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import types
 import unittest
 
 import upverify
@@ -45,15 +50,48 @@ def sign_with_minisign(work, data, comment):
     return run("base64", "-w0", "key.pub"), run("base64", "-w0", "update.bin.minisig")
 
 
+def key_id_of(key):
+    """The key id of a key argument, bytes 2 to 9 of its key line, and the
+    hexadecimal number minisign names it by in the untrusted comment of the
+    key files it writes ("minisign public key 3A...")."""
+    comment, line = base64.b64decode(key).decode().splitlines()[:2]
+    return base64.b64decode(line)[2:10], comment.rsplit(" ", 1)[-1]
+
+
+def vectors(name):
+    """The cases of a table in tests/vectors."""
+    with open(os.path.join(os.environ["UPVERIFY_VECTORS"], name), encoding="utf-8") as f:
+        return json.load(f)["cases"]
+
+
+def fed(key, signature, data, size):
+    """A Verifier under `key` fed `data` in pieces of `size` bytes, in a with
+    block: its verification has ended, and finish gives the verdict."""
+    with upverify.Verifier(key, signature) as verifier:
+        for at in range(0, len(data), size):
+            verifier.update(data[at:at + size])
+    return verifier
+
+
 KEY = content(example("update.pub")).decode()
 DATA = content(example("update.bin"))
 SIGNATURE = content(example("update.bin.sig"))
 
 
 class WholeInputs(unittest.TestCase):
-    def test_valid_gives_the_trusted_comment(self):
-        self.assertEqual(upverify.verify_files(KEY, example("update.bin"), example("update.bin.sig")), EXAMPLE_COMMENT)
-        self.assertEqual(upverify.verify_buffers(KEY.encode(), DATA, SIGNATURE.decode()), EXAMPLE_COMMENT)
+    def test_valid_gives_the_trusted_comment_with_the_key_id(self):
+        key_id = key_id_of(KEY)[0]
+        for verified in (upverify.verify_files(KEY, example("update.bin"), example("update.bin.sig")),
+                         upverify.verify_buffers(KEY.encode(), DATA, SIGNATURE.decode()),
+                         upverify.verify_buffers(upverify.Keyring([KEY]), DATA, SIGNATURE)):
+            self.assertIsInstance(verified, upverify.Verified)
+            self.assertIsInstance(verified, str)
+            self.assertEqual(verified, EXAMPLE_COMMENT)
+            self.assertEqual(verified.key_id, key_id)
+            # A copy or a pickled one keeps the key id.
+            for again in (copy.copy(verified), pickle.loads(pickle.dumps(verified))):
+                self.assertEqual((again, again.key_id), (EXAMPLE_COMMENT, key_id))
+        self.assertEqual(repr(verified), f"Verified({EXAMPLE_COMMENT!r}, key_id={key_id!r})")
 
     def test_inputs_are_taken_exactly_or_refused(self):
         # Exactly the bytes given reach the library; what a command line
@@ -66,15 +104,21 @@ class WholeInputs(unittest.TestCase):
             (lambda: upverify.verify_files(KEY + "\0junk", data, signature), ValueError, "embedded null byte"),
             (lambda: upverify.verify_buffers(KEY + "\0junk", DATA, SIGNATURE), ValueError, "embedded null byte"),
             (lambda: upverify.Verifier(KEY.encode() + b"\0", SIGNATURE), ValueError, "embedded null byte"),
-            (lambda: upverify.verify_buffers(KEY, 5, SIGNATURE), TypeError, "not int"),
-            (lambda: upverify.verify_buffers(5, DATA, SIGNATURE), TypeError, "not int"),
-            (lambda: upverify.verify_buffers(KEY, DATA, None), TypeError, "not NoneType"),
-            (lambda: upverify.verify_buffers(KEY, "text", SIGNATURE), TypeError, "not str"),
-            (lambda: upverify.Verifier(KEY, SIGNATURE).update(3), TypeError, "not int"),
+            (lambda: upverify.verify_buffers(KEY, 5, SIGNATURE), TypeError,
+             "data must be a bytes-like object, not int"),
+            (lambda: upverify.verify_buffers(KEY, "text", SIGNATURE), TypeError,
+             "data must be a bytes-like object, not str"),
+            (lambda: upverify.verify_buffers(5, DATA, SIGNATURE), TypeError,
+             "key must be str, a bytes-like object or a Keyring, not int"),
+            (lambda: upverify.Keyring([KEY, 5]), TypeError, "key must be str or a bytes-like object, not int"),
+            (lambda: upverify.verify_buffers(KEY, DATA, None), TypeError,
+             "signature must be str or a bytes-like object, not NoneType"),
+            (lambda: upverify.Verifier(KEY, SIGNATURE).update("text"), TypeError,
+             "chunk must be a bytes-like object, not str"),
             # A lone surrogate stands for a byte that was not UTF-8: that byte.
-            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.VerificationError,
+            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.BadInput,
              "InvalidByte(0, 255)"),
-            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.VerificationError,
+            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.BadInput,
              'Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }'),
         ]
         for number, (call, exception, text) in enumerate(cases):
@@ -89,25 +133,40 @@ class WholeInputs(unittest.TestCase):
                                  EXAMPLE_COMMENT)
 
 
+# The class of each failure, as the tables name it, and what raises it.
+FAILURE_CLASSES = {"refused": upverify.Refused, "bad_input": upverify.BadInput, "unavailable": upverify.Unavailable}
+
+
+def failure_of(test, failure):
+    """A VerificationError as the tables state one: its text, kind, class
+    and key_index, once `test` has checked that it is raised as its class's
+    own exception and says whether the data could be checked."""
+    test.assertIs(type(failure), FAILURE_CLASSES[failure.failure_class])
+    test.assertEqual(failure.could_not_check, failure.failure_class == "unavailable")
+    return str(failure), failure.kind, failure.failure_class, failure.key_index
+
+
 class CommandTable(unittest.TestCase):
     """Every case of tests/vectors/cli.json with three arguments: verify_files
-    gives the command's verdict, and where both paths name regular files their
-    content gives it through verify_buffers and the Verifier, whole and a
-    byte at a time."""
+    gives the command's verdict, the failure's text and its class, and where
+    both paths name regular files their content gives it through
+    verify_buffers and the Verifier, whole and a byte at a time."""
 
     def test_every_case_gives_the_commands_verdict(self):
-        with open(os.path.join(os.environ["UPVERIFY_VECTORS"], "cli.json"), encoding="utf-8") as f:
-            cases = [c for c in json.load(f)["cases"] if len(c["arguments"]) == 3]
+        cases = [c for c in vectors("cli.json") if len(c["arguments"]) == 3]
         self.assertGreater(len(cases), 50)
         for case in cases:
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
-                expected = case["stderr"][len("Error: "):-1] if case["exit_status"] else None
+                expected = (case["stderr"][len("Error: "):-1], case["class"]) if case["exit_status"] else None
+                self.assertEqual("class" in case, bool(case["exit_status"]))
                 # The case's key alone, and as a keyring of one key (when it
-                # makes one: a key's own failures come when it is made).
+                # makes one: a key's own failures come when it is made, those
+                # of what the key argument holds, of the key argument 0).
                 try:
                     keys = [key, upverify.Keyring([key])]
-                except upverify.VerificationError:
+                except upverify.VerificationError as failure:
+                    self.assertEqual((type(failure), failure.key_index), (upverify.BadInput, 0))
                     keys = [key]
                 for given in keys:
                     self.assertEqual(self.verdict(lambda: upverify.verify_files(given, data_path, signature_path)),
@@ -117,12 +176,7 @@ class CommandTable(unittest.TestCase):
                     data, signature = content(data_path), content(signature_path)
                     self.assertEqual(self.verdict(lambda: upverify.verify_buffers(given, data, signature)), expected)
                     for size in (len(data) or 1, 1):
-                        def streamed():
-                            verifier = upverify.Verifier(given, signature)
-                            for at in range(0, len(data), size):
-                                verifier.update(data[at:at + size])
-                            return verifier.finish()
-                        self.assertEqual(self.verdict(streamed), expected)
+                        self.assertEqual(self.verdict(lambda: fed(given, signature, data, size).finish()), expected)
 
     @staticmethod
     def prepare(case, work):
@@ -137,73 +191,95 @@ class CommandTable(unittest.TestCase):
         return [a.replace("{dir}", work).encode() if isinstance(a, str) else base64.b64decode(a["base64"])
                 for a in case["arguments"]]
 
-    @staticmethod
-    def verdict(call):
-        """None when the call gives a trusted comment, else the failure's text."""
+    def verdict(self, call):
+        """None when the call gives a trusted comment, else the failure's text
+        and class, raised as the class's own exception, of no one key
+        argument."""
         try:
             call()
             return None
         except upverify.VerificationError as failure:
-            return str(failure)
+            text, _, failure_class, key_index = failure_of(self, failure)
+            self.assertIsNone(key_index)
+            return text, failure_class
+
+
+class KeyringTable(unittest.TestCase):
+    """Every case of tests/vectors/keyrings.json: a Keyring of the case's key
+    arguments is made, or refused with the case's failure (its class, kind
+    and key_index); one that is made gives the case's verdict through
+    verify_buffers and the Verifier, whole and a byte at a time."""
+
+    def test_every_case_gives_its_outcome(self):
+        for case in vectors("keyrings.json"):
+            with self.subTest(case=case["id"]):
+                data, signature = self.bytes_of(case["data"]), self.bytes_of(case["signature"])
+                made = case["keyring"]
+                try:
+                    keyring = upverify.Keyring(case["keys"])
+                except upverify.VerificationError as failure:
+                    self.assertEqual(failure_of(self, failure),
+                                     (made.get("failure"), made.get("kind"), made.get("class"), made.get("key_index")))
+                    continue
+                self.assertIn("size", made)
+                verdict = case["verdict"]
+                expected = ((verdict["trusted_comment"], bytes.fromhex(verdict["key_id"])) if "key_id" in verdict
+                            else (verdict["failure"], verdict["kind"], verdict["class"], None))
+                for call in (lambda: upverify.verify_buffers(keyring, data, signature),
+                             lambda: fed(keyring, signature, data, len(data) or 1).finish(),
+                             lambda: fed(keyring, signature, data, 1).finish()):
+                    self.assertEqual(self.verdict(call), expected)
+
+    @staticmethod
+    def bytes_of(value):
+        """The bytes of {"text": S} or {"base64": B}."""
+        (form, text), = value.items()
+        return text.encode() if form == "text" else base64.b64decode(text, validate=True)
+
+    def verdict(self, call):
+        """The trusted comment and key id the call gives, or its failure as
+        the table states one."""
+        try:
+            verified = call()
+            self.assertIsInstance(verified, upverify.Verified)
+            return str(verified), verified.key_id
+        except upverify.VerificationError as failure:
+            return failure_of(self, failure)
 
 
 class Rotation(unittest.TestCase):
     @unittest.skipUnless(shutil.which("minisign"), "minisign is not installed")
-    def test_a_keyring_takes_each_signature_under_the_key_its_id_names(self):
+    def test_a_keyring_gives_the_key_id_minisign_named(self):
+        # Each signature verifies under its own key, whose id the Verified
+        # carries: the id minisign gave the key.
         data = b"update 2.0"
-        with tempfile.TemporaryDirectory() as old_work, tempfile.TemporaryDirectory() as new_work, \
-                tempfile.TemporaryDirectory() as third_work:
+        with tempfile.TemporaryDirectory() as old_work, tempfile.TemporaryDirectory() as new_work:
             old_key, old_signature = sign_with_minisign(old_work, data, "signed by the old key")
             new_key, new_signature = sign_with_minisign(new_work, data, "signed by the new key")
-            _, unknown_signature = sign_with_minisign(third_work, data, "signed by another key")
         keyring = upverify.Keyring([old_key, new_key])
-        self.assertEqual(upverify.verify_buffers(keyring, data, old_signature), "signed by the old key")
-        self.assertEqual(upverify.verify_buffers(keyring, data, new_signature), "signed by the new key")
-        self.assertEqual(upverify.verify_buffers(upverify.Keyring([new_key, old_key, new_key]), data, new_signature),
-                         "signed by the new key")
-        with upverify.Verifier(keyring, old_signature) as verifier:
-            verifier.update(data)
-        self.assertEqual(verifier.finish(), "signed by the old key")
+        (old_id, old_hex), (new_id, new_hex) = key_id_of(old_key), key_id_of(new_key)
+        self.assertNotEqual(old_id, new_id)
+        for signature, comment, key_id, hex_id in ((old_signature, "signed by the old key", old_id, old_hex),
+                                                   (new_signature, "signed by the new key", new_id, new_hex)):
+            self.assertEqual(int.from_bytes(key_id, "little"), int(hex_id, 16))
+            verified = upverify.verify_buffers(keyring, data, signature)
+            self.assertEqual((verified, verified.key_id), (comment, key_id))
 
-        refusals = [
-            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), "UnexpectedKeyId", False),
-            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), "InvalidSignature", False),
-            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), "NotFound", True),
-            (lambda: upverify.Keyring([old_key, "!"]), "InvalidByte", False),
-            (lambda: upverify.Keyring([]), "Message", True),
-        ]
-        for call, kind, could_not_check in refusals:
-            with self.subTest(kind=kind):
-                with self.assertRaises(upverify.VerificationError) as raised:
-                    call()
-                self.assertEqual((raised.exception.kind, raised.exception.could_not_check), (kind, could_not_check))
+    def test_what_the_table_does_not_hold(self):
+        # A file under a keyring that the system does not give, and one key
+        # where a list of them is due.
+        with self.assertRaises(upverify.Unavailable) as raised:
+            upverify.verify_files(upverify.Keyring([KEY]), "/no/such/file", os.devnull)
+        self.assertEqual((raised.exception.kind, raised.exception.key_index), ("NotFound", None))
         with self.assertRaises(TypeError):
-            upverify.Keyring(old_key)  # one key, not a list of them
-
-    def test_two_keys_with_one_key_id_make_no_keyring(self):
-        # The shipped example's key with another key's bytes under its id.
-        key_text = base64.b64decode(KEY).decode()
-        comment, line = key_text.splitlines()[:2]
-        raw = bytearray(base64.b64decode(line))
-        raw[10:] = bytes(32)
-        raw[10] = 2  # y = 2: a point or not, it is another key
-        forged = base64.b64encode(f"{comment}\n{base64.b64encode(bytes(raw)).decode()}\n".encode()).decode()
-        with self.assertRaises(upverify.VerificationError) as raised:
-            upverify.Keyring([KEY, forged])
-        self.assertEqual(str(raised.exception), '"two different public keys have the same key id"')
+            upverify.Keyring(KEY)  # one key, not a list of them
 
 
 class Streaming(unittest.TestCase):
-    def fed(self, key, data, chunk):
-        with upverify.Verifier(key, SIGNATURE) as verifier:
-            for at in range(0, len(data), chunk):
-                verifier.update(data[at:at + chunk])
-        return verifier
-
     def test_chunks_of_any_size_give_the_same_verdict(self):
         for chunk in (1, 7, len(DATA)):
             with self.subTest(chunk=chunk):
-                self.assertEqual(self.fed(KEY, DATA, chunk).finish(), EXAMPLE_COMMENT)
+                self.assertEqual(fed(KEY, SIGNATURE, DATA, chunk).finish(), EXAMPLE_COMMENT)
         verifier = upverify.Verifier(KEY, SIGNATURE)
         verifier.update(memoryview(DATA))
         self.assertFalse(verifier.failed)
@@ -213,7 +289,7 @@ class Streaming(unittest.TestCase):
             with self.assertRaises(ValueError):
                 late()
         # A with block ends the verification; finish after it gives the verdict.
-        verifier = self.fed(KEY, DATA, 7)
+        verifier = fed(KEY, SIGNATURE, DATA, 7)
         with self.assertRaises(ValueError):
             verifier.update(DATA)
         self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)
@@ -222,13 +298,13 @@ class Streaming(unittest.TestCase):
         verifier = upverify.Verifier("!", SIGNATURE)
         self.assertTrue(verifier.failed)
         verifier.update(DATA)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.BadInput) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidByte(0, 33)")
 
     def test_tampered_data_fails_at_the_end(self):
-        verifier = self.fed(KEY, DATA[:-1], 5)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        verifier = fed(KEY, SIGNATURE, DATA[:-1], 5)
+        with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidSignature")
 
@@ -267,7 +343,7 @@ class Threads(unittest.TestCase):
         thread = threading.Thread(target=download)
         thread.start()
         time.sleep(0.05)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()  # a cancel: the data so far is not what was signed
         thread.join()
         self.assertEqual(str(raised.exception), "InvalidSignature")
@@ -296,39 +372,31 @@ class Library(unittest.TestCase):
             self.assertIn(said, missing.stderr)
 
     def test_the_package_version_is_the_librarys(self):
-        package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
-        with open(os.path.join(package, "pyproject.toml"), encoding="utf-8") as f:
-            versions = [line.split('"')[1] for line in f if line.startswith("version = ")]
-        self.assertEqual(versions, [upverify.library_version()])
+        self.assertEqual(upverify.__version__, upverify.library_version())
 
-    def test_pip_installs_the_package_offline_in_a_fresh_venv(self):
-        # As on an update host without a package index: a new venv of the
-        # system's Python, pip told to use no index, the package built by its
-        # own backend.
-        package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
-        with tempfile.TemporaryDirectory() as work:
-            venv = os.path.join(work, "venv")
-            made = subprocess.run([sys.executable, "-m", "venv", venv], capture_output=True, text=True)
-            if made.returncode != 0:
-                self.skipTest("python3 -m venv cannot make a venv with pip (apt-get install python3-venv): "
-                              + made.stderr.strip())
-            source = os.path.join(work, "source")
-            shutil.copytree(package, source, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info"))
-            env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON", "LD_PRELOAD"))}
-            installed = subprocess.run([os.path.join(venv, "bin", "pip"), "install", "--no-index",
-                                        "--disable-pip-version-check", source],
-                                       capture_output=True, text=True, env=env, cwd=work)
-            self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
-            probe = "import upverify; print(upverify.__file__); print(upverify.library_version())"
-            found = subprocess.run([os.path.join(venv, "bin", "python"), "-c", probe], capture_output=True,
-                                   text=True, cwd=work,
-                                   env=dict(env, UPVERIFY_LIBRARY=os.environ["UPVERIFY_LIBRARY"],
-                                            LD_PRELOAD=os.environ.get("LD_PRELOAD", "")))
-            self.assertEqual(found.returncode, 0, found.stderr)
-            where, version = found.stdout.split("\n")[:2]
-            self.assertTrue(where.startswith(venv), where)
-            self.assertEqual(version, upverify.library_version())
+
+class Documentation(unittest.TestCase):
+    def test_every_public_name_says_what_it_does(self):
+        # What help() shows: each class, function, method and property of the
+        # package, the constructors included, has its own docstring.
+        names = [name for name in upverify.__all__ if name != "__version__"]
+        self.assertTrue(upverify.__doc__)
+        for name in names:
+            value = getattr(upverify, name)
+            members = [(name, value)]
+            if isinstance(value, type):
+                members += [(f"{name}.{member}", defined) for member, defined in vars(value).items()
+                            if isinstance(defined, (types.FunctionType, staticmethod, property))
+                            and (member in ("__init__", "__new__") or not member.startswith("_"))]
+            for qualified, member in members:
+                with self.subTest(name=qualified):
+                    self.assertTrue(getattr(member, "__doc__", None), f"{qualified} has no docstring")
 
 
 if __name__ == "__main__":
-    unittest.main()
+    # A test skipped here (no minisign) makes the run exit with 77,
+    # which CTest reads as Skipped, once all the others have passed.
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.skipped else 0)
