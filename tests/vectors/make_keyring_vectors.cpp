@@ -240,14 +240,16 @@ std::string json() {
         out += "      \"data\": " + json_content(c.data) + ",\n      \"signature\": " + json_content(c.signature) +
                ",\n      \"keyring\": ";
         if (c.keyring_failure) {
-            out += "{" + failure_members(*c.keyring_failure) + ", \"key_index\": " +
+            out += '{';
+            out += failure_members(*c.keyring_failure) + ", \"key_index\": " +
                    (c.failed_key ? std::to_string(*c.failed_key) : "null") + "}";
         } else {
             out += "{\"size\": " + std::to_string(c.size) + "}";
         }
         out += ",\n      \"verdict\": ";
         if (c.verdict.failure) {
-            out += "{" + failure_members(*c.verdict.failure) + "}";
+            out += '{';
+            out += failure_members(*c.verdict.failure) + "}";
         } else {
             out += "{\"trusted_comment\": " + json_string(c.verdict.trusted_comment) + ", \"key_id\": " +
                    json_string(hex(c.verdict.key_id)) + "}";
