@@ -154,33 +154,45 @@ struct Radix25 {
         return {{l(c0), l(c1), l(c2), l(c3), l(c4), l(c5), l(c6), l(c7), l(c8), l(c9)}};
     }
 
-    // How this target makes the ten column sums of a product: by pairs of
-    // limbs (mul_by_pairs), 75 multiplications where the columns take 100,
-    // or column by column (mul_by_columns). Chosen by measurement of
-    // check_ed25519 with this backend (bench-ed25519-pairs, median of
-    // alternating rounds against libsodium, pinned to one core):
-    //   x86-64   by pairs: 1.316 x libsodium where by columns takes 1.450.
-    //            The 64-bit registers make the extra sums and differences
-    //            of 64-bit columns one instruction each.
-    //   i386     by columns: 0.712 x libsodium where by pairs takes 0.739;
-    //            each 64-bit sum there is two instructions, and they cost
-    //            more than the 25 products saved.
-    //   others   by columns, as measured on i386; for wasm32 (in Node) a
-    //            microbenchmark of mul alone shows both alike.
+    // How this target makes products, chosen by measurement of
+    // check_ed25519 with this backend (bench-ed25519-pairs 201 100: median of
+    // alternating rounds against libsodium, pinned to one core, 5 to 7 runs):
+    // the column sums of mul by pairs of limbs (mul_by_pairs), 75
+    // multiplications where one column at a time (mul_by_columns) takes 100;
+    // and square inlined into its callers (the steps of the point code, the
+    // loop of square_times), or a function of its own, as mul always is.
+    //   x86-64   mul by pairs, square inlined: 1.275 x libsodium; both
+    //            called: 1.313; by columns, both called: 1.451, both
+    //            inlined: 1.427. The 64-bit registers make each extra sum or
+    //            difference of 64-bit columns one instruction, and hold much
+    //            of what an inlined square reads and gives. mul inlined as
+    //            well gives 1.255, alone 1.363; but inlined at every call,
+    //            with each of its signed operations checked under the
+    //            sanitizers, it makes the ci-radix25 build take 1010 s of
+    //            processor time where this takes 560 (calling both, 450).
+    //   i386     by columns, called: 0.712 x libsodium; mul by pairs: 0.739.
+    //            Each 64-bit sum there is two instructions, which cost more
+    //            than the 25 products saved; and with 32-bit registers mul and
+    //            square are some 700 and 550 instructions, and a step with
+    //            its products inlined outgrows what the processor keeps
+    //            decoded: steps that call both run fastest, alike whether or
+    //            not the other hardware thread of the core is busy.
+    //   others   as i386; for wasm32 (in Node) a microbenchmark of mul alone
+    //            shows both ways alike.
+    // Squaring by pairs as well (45 multiplications where the columns take
+    // 55) measured no faster on x86-64 (1.251 with both products inlined,
+    // 1.341 called) and slower on i386 (0.750), so square always works by
+    // columns.
 #if defined(__x86_64__)
     static constexpr bool kPairedProducts = true;
+#define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
 #else
     static constexpr bool kPairedProducts = false;
+#define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
 #endif
 
     // a * b, a's limbs <= 3h + 2^14 and b's <= 4h + 2^15; the product is
     // reduced.
-    //
-    // Unlike the other operations here, mul and square are functions of their
-    // own: with 32-bit registers they are some 700 and 550 instructions, and a
-    // step with all its products inlined outgrows what the processor keeps
-    // decoded. Measured on i386, steps that call both run fastest, and alike
-    // whether or not the other hardware thread of the core is busy.
     [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
         if constexpr (kPairedProducts) {
             return mul_by_pairs(a, b);
@@ -284,7 +296,7 @@ struct Radix25 {
     // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
     // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
     // make the factors 2, 4, 19, 38 and 76 of the terms.
-    [[gnu::noinline]] static constexpr Fe square(const Fe& a) {
+    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
                            a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
@@ -368,6 +380,8 @@ struct Radix25 {
     }
 
 };
+
+#undef UPVERIFY_RADIX25_SQUARE
 
 static_assert(FieldBackend<Radix25>);
 
