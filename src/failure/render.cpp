@@ -29,9 +29,15 @@ void append_number(std::string& out, std::int32_t value) {
     out.append(digits, end);
 }
 
+// The text of strerror_r's result. The GNU strerror_r (glibc) gives a
+// pointer, into `buffer` or to a static text; the POSIX one (musl, as in the
+// WebAssembly build) gives 0 and writes the text into `buffer`. Overloads
+// take whichever the C library declares.
+[[maybe_unused]] const char* strerror_text(const char* result, const char*) { return result; }
+[[maybe_unused]] const char* strerror_text(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
+
 std::string_view os_message(std::int32_t code, char (&buffer)[256]) {
-    // The GNU strerror_r gives a pointer, into `buffer` or to a static text.
-    const char* text = strerror_r(code, buffer, sizeof buffer);
+    const char* text = strerror_text(strerror_r(code, buffer, sizeof buffer), buffer);
     std::string_view message = text != nullptr ? std::string_view(text) : std::string_view();
     if (message.size() > kMaxOsMessage) message = message.substr(0, kMaxOsMessage);
     return message;

@@ -1,0 +1,17 @@
+# SPDX-License-Identifier: ISC
+# WebAssembly (wasm32) with Debian's emscripten: the library compiled by
+# em++, linked into one module for the JavaScript package in js/ (preset
+# wasm). libsodium for the target is built from Debian's source into the
+# build folder (cmake/wasm.cmake). Debian's emscripten runs its JavaScript
+# tools with the machine's Node, which finds their packages (acorn) only
+# through NODE_PATH=/usr/share/nodejs: the preset sets it for every step.
+find_program(UPVERIFY_EMCC emcc REQUIRED)
+execute_process(COMMAND em-config EMSCRIPTEN_ROOT OUTPUT_VARIABLE UPVERIFY_EMSCRIPTEN_ROOT
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE em_config_status)
+if(NOT em_config_status EQUAL 0 OR NOT EXISTS ${UPVERIFY_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
+  message(FATAL_ERROR "em-config could not say where emscripten is (apt-get install emscripten)")
+endif()
+include(${UPVERIFY_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
+# pkg-config and the programs of the host; libraries and headers of the
+# target only (the build folder's libsodium).
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
