@@ -84,6 +84,16 @@ test('verifyBuffers on data larger than it copies whole gives the verdict of the
     { ok: false, failure: 'InvalidSignature', kind: 'InvalidSignature', failureClass: 'refused' });
 });
 
+test('a file larger than the module can hold gives the out-of-memory failure, and the module goes on', (t) => {
+  // A sparse file of 5 GiB: wasm32 memory ends at 4 GiB.
+  const big = path.join(workFolder(t), 'big.bin');
+  fs.closeSync(fs.openSync(big, 'w'));
+  fs.truncateSync(big, 5 * 2 ** 30);
+  assert.deepEqual(verifyFiles(example.key, big, example.signaturePath),
+    { ok: false, failure: 'Simple { kind: OutOfMemory }', kind: 'OutOfMemory', failureClass: 'unavailable' });
+  assert.equal(verifyFiles(example.key, example.dataPath, example.signaturePath).ok, true);
+});
+
 // Two keys made by minisign, each signing its own file.
 function signedByMinisign(dir, name) {
   const pub = path.join(dir, `${name}.pub`), sec = path.join(dir, `${name}.key`), file = path.join(dir, `${name}.bin`);
