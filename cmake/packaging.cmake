@@ -14,10 +14,20 @@
 # installs the components from there. The Debian layout adds what every
 # package carries in /usr/share/doc/PACKAGE (copyright, changelog.Debian.gz)
 # and compresses the manual page and the upstream changelog.
+#
+# cpack gives every package holding a shared object that it has examined a
+# postinst and a postrm that call ldconfig, which lintian warns of
+# (maintscript-calls-ldconfig: a trigger does it). So in the shared
+# library's package cpack examines nothing: it runs no dpkg-shlibdeps there
+# and writes no shlibs. That package's shlibs file is written below, its
+# ldconfig trigger is cmake/debian/triggers, and its Depends is
+# dpkg-shlibdeps' answer for the built library, which CPackProjectConfig.cmake
+# reads once it has built the packaged variant.
 
 set(UPVERIFY_PACKAGE_CONTACT "the upverify authors <maintainers@upverify.invalid>" CACHE STRING
   "The Maintainer of the Debian packages, \"Name <address>\"")
 set(UPVERIFY_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages")
+set(UPVERIFY_HOMEPAGE "https://upverify.invalid/" CACHE STRING "The Homepage of the Debian packages")
 
 set(UPVERIFY_DEBIAN_COMMAND_PACKAGE upverify)
 set(UPVERIFY_DEBIAN_LIBRARY_PACKAGE libupverify${PROJECT_VERSION_MAJOR})
@@ -61,11 +71,34 @@ if(UPVERIFY_DEBIAN_LAYOUT)
   install(FILES ${debian}/upverify.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
   install(FILES ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${UPVERIFY_DEBIAN_COMMAND_PACKAGE}
     COMPONENT command)
+  # These packages are made by upverify's own release, not uploaded to
+  # Debian, so their first changelog entry closes no ITP bug: lintian's
+  # initial-upload-closes-no-bugs, which its explanation says to ignore then,
+  # is overridden in each package with that reason.
   foreach(component command library development)
     string(TOUPPER ${component} upper)
+    set(package ${UPVERIFY_DEBIAN_${upper}_PACKAGE})
     install(FILES ${debian}/copyright ${debian}/changelog.Debian.gz
-      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${UPVERIFY_DEBIAN_${upper}_PACKAGE} COMPONENT ${component})
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+    file(WRITE ${debian}/lintian/${package}
+      "# Made by upverify's own release, not uploaded to Debian: there is no ITP bug to close.\n"
+      "${package}: initial-upload-closes-no-bugs\n")
+    install(FILES ${debian}/lintian/${package} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+      COMPONENT ${component})
   endforeach()
+
+  # The shared library's Depends: dpkg-shlibdeps on the built library, into
+  # debian/library.substvars (it reads debian/control, here empty, from the
+  # folder it runs in).
+  find_program(DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
+  file(WRITE ${debian}/control "")
+  add_custom_command(OUTPUT ${debian}/library.substvars
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${debian}/library.substvars
+    COMMAND ${DPKG_SHLIBDEPS} -T${debian}/library.substvars $<TARGET_FILE:upverify_shared>
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    DEPENDS upverify_shared
+    VERBATIM)
+  add_custom_target(upverify-debian-library-depends ALL DEPENDS ${debian}/library.substvars)
 endif()
 
 set(CPACK_PACKAGE_NAME upverify)
@@ -86,10 +119,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${UPVERIFY_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Depends from the libraries the ELF files load, through dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${UPVERIFY_HOMEPAGE}")
+# Depends from the libraries the ELF files load, through dpkg-shlibdeps
+# (the shared library's package: above).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME ${UPVERIFY_DEBIAN_COMMAND_PACKAGE})
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION utils)
@@ -111,7 +145,13 @@ the upverify command does, without starting a process, and gives either
 the verified trusted comment and key id or the exact failure.
 .
 This package holds the shared library.")
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+# Its shlibs: a program linked against libupverify.so.0 depends on this
+# package at this version or later.
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SHLIBDEPS OFF)
+file(WRITE ${PROJECT_BINARY_DIR}/debian-control/shlibs
+  "libupverify ${PROJECT_VERSION_MAJOR} ${UPVERIFY_DEBIAN_LIBRARY_PACKAGE} (>= ${PROJECT_VERSION}-${UPVERIFY_DEBIAN_REVISION})\n")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_BINARY_DIR}/debian-control/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${UPVERIFY_DEBIAN_DEVELOPMENT_PACKAGE})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

@@ -49,7 +49,7 @@ std::expected<Verified, Failure> stepwise(std::string_view key_argument, std::sp
     const auto key_text = unwrap_envelope(key_argument);
     if (!key_text) return std::unexpected(key_text.error());
     const auto line = select_key_line(*key_text);
-    if (!line) return std::unexpected(Failure{Message{"configured updater public key is invalid"}});
+    if (!line) return std::unexpected(Failure{Message{Message::Id::InvalidPublicKey}});
     const auto file_text = signature_file_text(bytes_of(signature_file));
     if (!file_text) return std::unexpected(Failure{file_text.error()});
     const auto signature_text = unwrap_envelope(*file_text);

@@ -6,7 +6,8 @@ reach. The package is one pure-Python module, so its wheel is a zip of that
 module and its metadata, which this writes itself.
 
 pyproject.toml names it (build-backend, with backend-path "."); the project's
-name, version, summary and Python requirement are read from there."""
+name, summary and Python requirement are read from there, its version from
+the package's __version__, so that it is written in one place."""
 import base64
 import hashlib
 import os
@@ -21,7 +22,8 @@ _DATE = (1980, 1, 1, 0, 0, 0)
 
 
 def _project():
-    """The [project] table's plain string values from pyproject.toml."""
+    """The [project] table's plain string values from pyproject.toml, and the
+    version."""
     values, inside = {}, False
     with open(os.path.join(_HERE, "pyproject.toml"), encoding="utf-8") as f:
         for line in f:
@@ -31,6 +33,8 @@ def _project():
                 match = re.match(r'^([A-Za-z-]+) = "(.*)"$', line.strip())
                 if match:
                     values[match.group(1)] = match.group(2)
+    with open(os.path.join(_HERE, _PACKAGE, "__init__.py"), encoding="utf-8") as f:
+        values["version"] = re.search(r'^__version__ = "(.*)"$', f.read(), re.MULTILINE).group(1)
     return values
 
 
@@ -83,8 +87,9 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     dist_info = _dist_info()
     files = []
     package_dir = os.path.join(_HERE, _PACKAGE)
+    # The modules and the marker of their type annotations (py.typed).
     for name in sorted(os.listdir(package_dir)):
-        if name.endswith(".py"):
+        if name.endswith(".py") or name == "py.typed":
             with open(os.path.join(package_dir, name), "rb") as f:
                 files.append((f"{_PACKAGE}/{name}", f.read()))
     files.append((f"{dist_info}/METADATA", _metadata().encode()))
@@ -105,6 +110,8 @@ def build_sdist(sdist_directory, config_settings=None):
     path = os.path.join(sdist_directory, base + ".tar.gz")
 
     def tidy(info):
+        if "__pycache__" in info.name.split("/"):
+            return None  # what an interpreter left, not the source
         info.uid = info.gid = 0
         info.uname = info.gname = ""
         info.mtime = 315532800  # 1980-01-01, as in the wheel

@@ -10,15 +10,31 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace upverify {
+// The C++ interface of this release line: its names are upverify::NAME, and
+// its symbols carry the version of the interface (upverify::v0::NAME), so
+// that a program built against another one fails to link rather than run.
+inline namespace v0 {
 
-// A fixed text, such as "missing public key". Rendered between double quotes,
-// escaped.
+// A fixed text, such as "missing public key": which one it is. Rendered as
+// its text between double quotes, escaped.
 struct Message {
-    std::string text;
+    enum class Id : std::uint8_t {
+        MissingPublicKey,  // "missing public key": no key argument
+        MissingFile,       // "missing file": no data file
+        MissingSignature,  // "missing signature": no signature file
+        TooManyArguments,  // "too many arguments": a fourth argument, whatever it holds
+        InvalidPublicKey,  // "configured updater public key is invalid": no line of the key text begins "RW"
+        KeyIdTwice,        // "two different public keys have the same key id": a keyring's keys
+    };
+    Id id;
+
+    // The text, e.g. "missing public key" (without the quotes).
+    [[nodiscard]] std::string_view text() const noexcept;
     friend bool operator==(const Message&, const Message&) = default;
 };
 
@@ -154,6 +170,33 @@ enum class MinisignError : std::uint8_t {
 
 using Failure = std::variant<Message, Base64Error, Utf8DecodeError, FileError, MinisignError>;
 
+// ---- What a failure means ----------------------------------------------
+
+// Every failure is of one of three classes, which say what to do about it:
+enum class FailureClass : std::uint8_t {
+    // The signature was checked and does not hold for this data and key:
+    // InvalidSignature, UnexpectedKeyId, UnexpectedAlgorithm. Stop, and find
+    // out why.
+    Refused,
+    // An input was there, but what it holds is wrong: its Base64, its UTF-8,
+    // the key text or the signature text (a key file's path given as the key
+    // argument, a signature file that is no signature). Fix the inputs.
+    BadInput,
+    // The data could not be checked at all: an input missing, a file the
+    // operating system would not give, memory that ran out. Retry, or fix the
+    // environment.
+    Unavailable,
+};
+
+// The class of `failure`.
+[[nodiscard]] FailureClass failure_class(const Failure& failure) noexcept;
+
+// The failure's kind as its rendering names it: "InvalidSignature",
+// "UnexpectedKeyId", "InvalidByte", "Utf8DecodeError", the class of a file
+// error ("NotFound", "InvalidData", "OutOfMemory", ...), or "Message" for a
+// fixed text ("missing file"). A text of static storage.
+[[nodiscard]] const char* failure_kind(const Failure& failure) noexcept;
+
 // The rendering of `failure`, without the "Error: " prefix and the line feed:
 //   "missing public key"                          a message, quoted and escaped
 //   InvalidByte(0, 61)   InvalidLength(5)   InvalidLastSymbol(1, 82)   InvalidPadding
@@ -168,4 +211,5 @@ using Failure = std::variant<Message, Base64Error, Utf8DecodeError, FileError, M
 // the only function of the library that throws.
 [[nodiscard]] std::string render_failure(const Failure& failure);
 
+}  // namespace v0
 }  // namespace upverify

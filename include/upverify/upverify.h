@@ -86,11 +86,28 @@ const uint8_t *upverify_result_key_id(const upverify_result *result);
  * "OutOfMemory" for a NULL result. */
 const char *upverify_result_kind(const upverify_result *result);
 
-/* 1 when the data could not be checked at all: an input missing, a file the
- * system would not give (missing, unreadable) or a path it cannot take,
- * memory that ran out (a NULL result included). 0 when the result is ok, or
- * the data was checked and refused (what an input holds was wrong: its
- * Base64, its text, the key, the signatures). */
+/* The classes of failure, which say what to do about one. */
+enum {
+    /* The signature was checked and does not hold for this data and key
+     * (InvalidSignature, UnexpectedKeyId, UnexpectedAlgorithm): stop, and
+     * find out why. */
+    UPVERIFY_CLASS_REFUSED = 1,
+    /* An input was there, but what it holds is wrong: its Base64, its UTF-8,
+     * the key text or the signature text (a key file's path given as the key
+     * argument, a signature file that is no signature): fix the inputs. */
+    UPVERIFY_CLASS_BAD_INPUT = 2,
+    /* The data could not be checked at all: an input missing, a file the
+     * operating system would not give, memory that ran out: retry, or fix
+     * the environment. */
+    UPVERIFY_CLASS_UNAVAILABLE = 3
+};
+
+/* The class of a result's failure: one of the three above; 0 when the result
+ * is ok; UPVERIFY_CLASS_UNAVAILABLE for a NULL result. */
+int upverify_result_class(const upverify_result *result);
+
+/* 1 when the data could not be checked at all (the class
+ * UPVERIFY_CLASS_UNAVAILABLE, a NULL result included), else 0. */
 int upverify_result_could_not_check(const upverify_result *result);
 
 void upverify_result_free(upverify_result *result);
@@ -135,10 +152,14 @@ typedef struct upverify_keyring upverify_keyring;
  * different keys with the same key id are refused. A verification under the
  * keyring uses the key the signature's key id names (none: UnexpectedKeyId),
  * then exactly the checks under one key argument. No key argument at all, or
- * a NULL one, is "missing public key". A failure is kept in the keyring and
- * given by upverify_keyring_failure and by every verification made with it,
- * in the command's order: a missing key before a missing file or signature,
- * the keys' other failures after them. NULL when memory ran out; a NULL
+ * a NULL one, is "missing public key". The first key argument that fails
+ * gives the keyring's failure, which is kept in the keyring and given by
+ * upverify_keyring_failure and by every verification made with it, where
+ * the command gives that key argument's failure: a missing key before a
+ * missing file or signature; a key text that does not unwrap or holds no key
+ * line before the signature file is read; a key line that does not decode
+ * (and two keys with one key id) after the signature file has been read and
+ * unwrapped, before the data. NULL when memory ran out; a NULL
  * keyring gives that failure wherever it is used. A keyring is never changed
  * after it is made: it may be used from several threads at once, and a
  * stream started from it keeps what it needs, so the keyring may be freed
@@ -149,6 +170,12 @@ upverify_keyring *upverify_keyring_new(const char *const *key_arguments, size_t 
  * "Error: "; NULL when it holds its keys. For a NULL keyring, the text of
  * memory running out. Valid until the keyring is freed. */
 const char *upverify_keyring_failure(const upverify_keyring *keyring);
+
+/* Which key argument the keyring's failure is of: its index in
+ * `key_arguments`, from 0 (for two different keys with one key id, the
+ * second of them). -1 when the keyring holds its keys, when there was no
+ * key argument at all, and for a NULL keyring. */
+ptrdiff_t upverify_keyring_failed_key(const upverify_keyring *keyring);
 
 void upverify_keyring_free(upverify_keyring *keyring);
 

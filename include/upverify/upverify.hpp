@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@
 #include "upverify/version.hpp"
 
 namespace upverify {
+inline namespace v0 {
 
 struct KeyringAccess;
 
@@ -160,21 +162,35 @@ private:
 //
 //   const std::string_view keys[] = {old_key, new_key};
 //   const auto keyring = upverify::Keyring::from_key_arguments(keys);
-//   if (!keyring) { ... render_failure(keyring.error()) ... }
+//   if (!keyring) { ... render_failure(keyring.error().failure), keyring.error().key_index ... }
 //   const auto verified = upverify::verify_files(*keyring, "update.bin", "update.bin.sig");
 //
-// A Keyring is immutable: copies share its keys, and it may be used from
-// several threads at once.
+// A Keyring is immutable to its users: copies share its keys, and it may be
+// used from several threads at once. A key costs its 42-byte record (and its
+// place in the index by key id) until the first verification under it, which
+// makes the key's Ed25519 table once for every later one; a signature's key
+// id is looked up in time that grows with the logarithm of the number of
+// keys, so a keyring of a hundred thousand keys verifies as fast as one of one.
+// Why a keyring could not be made: the failure, and which key argument gave
+// it (its index in the list, from 0; none when there was no key argument).
+struct KeyringError {
+    Failure failure;
+    std::optional<std::size_t> key_index;
+    friend bool operator==(const KeyringError&, const KeyringError&) = default;
+};
+
 class Keyring {
 public:
     // Each key argument (the command's KEY) goes through the command's key
     // steps, in order: unwrapped, its key line selected, decoded. The first
-    // key argument that fails gives the keyring's failure, the one the command
-    // gives for that key; no key argument at all is "missing public key".
-    // The same key given twice is one key; two different keys with the same
-    // key id are refused ("two different public keys have the same key id"),
-    // since a signature's key id must name one key.
-    [[nodiscard]] static std::expected<Keyring, Failure> from_key_arguments(
+    // key argument that fails gives the keyring's failure: the one the
+    // command gives for that key, and the key argument's index (from 0); no
+    // key argument at all is "missing public key", with no index. The same
+    // key given twice is one key; two different keys with the same key id
+    // are refused ("two different public keys have the same key id", the
+    // index that of the second of them), since a signature's key id must
+    // name one key.
+    [[nodiscard]] static std::expected<Keyring, KeyringError> from_key_arguments(
         std::span<const std::string_view> key_arguments) noexcept;
 
     // How many different keys it holds (none once moved from).
@@ -223,4 +239,5 @@ private:
 [[nodiscard]] bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
                                  std::span<const std::uint8_t, 64> signature) noexcept;
 
+}  // namespace v0
 }  // namespace upverify

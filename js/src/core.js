@@ -91,17 +91,6 @@ function upverifyApi(m, platform) {
     return decoder.decode(heap.subarray(pointer, end));
   }
 
-  // The three classes of a failure. The module gives them; a module built
-  // before upverify_result_class existed is read the same way from the
-  // kind: refused when the signature or the key's id said no, unavailable
-  // when the data could not be checked, bad input for the rest.
-  const refusals = new Set(['InvalidSignature', 'UnexpectedKeyId', 'UnexpectedAlgorithm']);
-  function classOf(result, kind) {
-    if (typeof m._upverify_result_class === 'function') return classNames[m._upverify_result_class(result)];
-    if (m._upverify_result_could_not_check(result)) return 'unavailable';
-    return refusals.has(kind) ? 'refused' : 'bad_input';
-  }
-
   // A result read out of the module and freed; 0 is memory that ran out.
   function resultOf(result) {
     try {
@@ -118,12 +107,11 @@ function upverifyApi(m, platform) {
           keyId: m.HEAPU8.slice(keyId, keyId + 8),
         });
       }
-      const kind = text(m._upverify_result_kind(result));
       return Object.freeze({
         ok: false,
         failure: text(m._upverify_result_failure(result)),
-        kind,
-        failureClass: classOf(result, kind),
+        kind: text(m._upverify_result_kind(result)),
+        failureClass: classNames[m._upverify_result_class(result)],
       });
     } finally {
       m._upverify_result_free(result);
@@ -294,9 +282,12 @@ function upverifyApi(m, platform) {
       keyringHandles.set(this, handle);
       keyrings.register(this, handle, this);
       if (m._upverify_keyring_failure(handle) !== 0) {
-        // The failure as every verification under the keyring gives it.
+        // The failure, with its kind and class, as a verification of empty
+        // data under an empty signature text gives it (the empty text
+        // unwraps, and fails only when decoded, after every failure of a
+        // key), and the key argument it is of.
         const failure = run((arena) => resultOf(m._upverify_keyring_verify_buffers(handle, arena.alloc(1), 0, arena.alloc(1), 0)));
-        const failedKey = typeof m._upverify_keyring_failed_key === 'function' ? m._upverify_keyring_failed_key(handle) : -1;
+        const failedKey = m._upverify_keyring_failed_key(handle);
         this.#failure = Object.freeze({ ...failure, failedKey: failedKey >= 0 ? failedKey : null });
       }
     }

@@ -130,10 +130,13 @@ test("a keyring that cannot hold its keys says why, and every verification under
   raw[10] = 2;
   const forged = Buffer.from(`${comment}\n${raw.toString('base64')}\n`).toString('base64');
   const keyring = new Keyring([example.key, forged]);
-  assert.equal(keyring.failure.failure, '"two different public keys have the same key id"');
-  assert.equal(keyring.failure.failureClass, 'bad_input');
+  assert.deepEqual(keyring.failure, { ok: false, failure: '"two different public keys have the same key id"',
+    kind: 'Message', failureClass: 'bad_input', failedKey: 1 });
   assert.equal(keyring.verifyFiles(example.dataPath, example.signaturePath).failure, keyring.failure.failure);
-  assert.equal(new Keyring([]).failure.failure, '"missing public key"');
+  assert.deepEqual(new Keyring([example.key, 'not base64!']).failure,
+    { ok: false, failure: 'InvalidByte(3, 32)', kind: 'InvalidByte', failureClass: 'bad_input', failedKey: 1 });
+  assert.deepEqual(new Keyring([]).failure,
+    { ok: false, failure: '"missing public key"', kind: 'Message', failureClass: 'unavailable', failedKey: null });
   assert.throws(() => new Keyring(example.key), TypeError);
 });
 

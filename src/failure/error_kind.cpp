@@ -5,6 +5,7 @@
 #include "upverify/failure.hpp"
 
 namespace upverify {
+inline namespace v0 {
 
 ErrorKind error_kind_of(std::int32_t code) noexcept {
     switch (code) {
@@ -111,4 +112,5 @@ ErrorKind FileError::kind() const noexcept {
     return std::visit(of_form, form);
 }
 
+}  // namespace v0
 }  // namespace upverify

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "failure/escape.hpp"
+#include "failure/kinds.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {
@@ -47,31 +48,34 @@ struct Renderer {
     std::string& out;
     render::Spill* spill;
 
-    void operator()(const Message& m) const { append_quoted(out, m.text); }
+    void operator()(const Message& m) const { append_quoted(out, m.text()); }
 
     void operator()(const Base64Error& e) const {
         struct {
             std::string& out;
             void operator()(const InvalidByte& b) const {
-                out += "InvalidByte(";
+                out += kinds::of(b).name;
+                out += '(';
                 append_number(out, b.offset);
                 out += ", ";
                 append_number(out, std::uint64_t{b.byte});
                 out += ')';
             }
             void operator()(const InvalidLength& l) const {
-                out += "InvalidLength(";
+                out += kinds::of(l).name;
+                out += '(';
                 append_number(out, l.length);
                 out += ')';
             }
             void operator()(const InvalidLastSymbol& s) const {
-                out += "InvalidLastSymbol(";
+                out += kinds::of(s).name;
+                out += '(';
                 append_number(out, s.offset);
                 out += ", ";
                 append_number(out, std::uint64_t{s.byte});
                 out += ')';
             }
-            void operator()(const InvalidPadding&) const { out += "InvalidPadding"; }
+            void operator()(const InvalidPadding& p) const { out += kinds::of(p).name; }
         } kind{out};
         std::visit(kind, e);
     }
@@ -80,7 +84,8 @@ struct Renderer {
         // Up to three digits and a separator for each byte, all at once
         // unless the text goes out in pieces.
         if (spill == nullptr) out.reserve(out.size() + 5 * e.bytes.size() + 96);
-        out += "Utf8DecodeError { bytes: [";
+        out += kinds::of(e).name;
+        out += " { bytes: [";
         for (std::size_t i = 0; i < e.bytes.size(); ++i) {
             if (i > 0) out += ", ";
             append_number(out, std::uint64_t{e.bytes[i]});
@@ -126,15 +131,7 @@ struct Renderer {
         std::visit(form, e.form);
     }
 
-    void operator()(MinisignError e) const {
-        switch (e) {
-            case MinisignError::InvalidEncoding: out += "InvalidEncoding"; return;
-            case MinisignError::UnsupportedAlgorithm: out += "UnsupportedAlgorithm"; return;
-            case MinisignError::UnexpectedKeyId: out += "UnexpectedKeyId"; return;
-            case MinisignError::UnexpectedAlgorithm: out += "UnexpectedAlgorithm"; return;
-            case MinisignError::InvalidSignature: out += "InvalidSignature"; return;
-        }
-    }
+    void operator()(MinisignError e) const { out += kinds::of(e).name; }
 };
 
 }  // namespace
@@ -143,10 +140,14 @@ void render::render_into(std::string& out, const Failure& failure, Spill* spill)
     std::visit(Renderer{out, spill}, failure);
 }
 
+inline namespace v0 {
+
 std::string render_failure(const Failure& failure) {
     std::string out;
     render::render_into(out, failure, nullptr);
     return out;
 }
+
+}  // namespace v0
 
 }  // namespace upverify

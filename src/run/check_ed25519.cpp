@@ -5,6 +5,7 @@
 #include "verify/ed25519/key_check.hpp"
 
 namespace upverify {
+inline namespace v0 {
 
 bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
                    std::span<const std::uint8_t, 64> signature) noexcept {
@@ -13,4 +14,5 @@ bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::u
     return key_check && key_check->verify(message, signature);
 }
 
+}  // namespace v0
 }  // namespace upverify

@@ -1,82 +1,49 @@
 // SPDX-License-Identifier: ISC
-// The streaming verifier: every step that needs no data at the start (the
-// key argument, the signature file text, the key line, the signature text,
-// then the key ids and the algorithm), the data hashed as it is fed, the two
-// signatures at the end.
+// The streaming verifier: the run order up to the data at the start (the
+// key ids and the algorithm settled too, since they need no data), the data
+// hashed as it is fed, the two signatures at the finish.
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
-#include "intake/signature_file.hpp"
-#include "run/keyring.hpp"
-#include "run/steps.hpp"
-#include "verify/blake2b.hpp"
+#include "run/entry.hpp"
+#include "run/sources.hpp"
 #include "verify/check_signature.hpp"
 
 namespace upverify {
 
+namespace run {
+
 namespace {
 
-// What a Verifier holds from its start to its finish.
-struct StreamState {
-    std::optional<Failure> failure;  // the start's, when it failed
-    MinisignPublicKey key{};         // under a key argument: its key
-    std::shared_ptr<const KeyringAccess::State> keyring;  // under a keyring: the keyring,
-    const TrustedKey* trusted = nullptr;                   // and the key in it the signature names
-    MinisignSignature signature{};
-    Blake2b512 hash;
-};
+// The start of a stream as the run order's data source: the data comes
+// later, so the order stops at the check, once the key ids and the
+// algorithm are settled.
+struct StreamStart {
+    using Outcome = StreamReady;
 
-using steps::fail;
+    bool present() const noexcept { return true; }
+    std::expected<std::monostate, FileError> read() const noexcept { return std::monostate{}; }
 
-// The signature file text as a file's content would be taken.
-auto text_of(std::string_view signature_file_text) {
-    return [=] { return upverify::signature_file_text(steps::bytes_of(signature_file_text)); };
-}
-
-// Everything that needs no data, in the run's order, with the signature file
-// text as the file's content: the key and the signature that the check of
-// the two signatures needs.
-std::optional<Failure> start(StreamState& state, std::string_view key_argument, std::string_view signature_file_text) {
-    const auto intake = steps::key_and_signature_text(key_argument, text_of(signature_file_text));
-    if (!intake) return intake.error();
-    auto signature = decode_signature(intake->signature_text);
-    if (!signature) return signature.error();
-    const auto signed_message = settle_key_id_and_algorithm(intake->key, *signature, AcceptLegacy::No);
-    if (!signed_message) return signed_message.error();
-    state.key = intake->key;
-    state.signature = std::move(*signature);
-    return std::nullopt;
-}
-
-// The same under a keyring: the key the signature's key id names.
-std::optional<Failure> start(StreamState& state, const Keyring& keyring, std::string_view signature_file_text) {
-    const auto& held = KeyringAccess::state(keyring);
-    if (!held) return failures::missing(failures::Input::PublicKey);
-    const auto signature_text = steps::signature_text_of(text_of(signature_file_text));
-    if (!signature_text) return signature_text.error();
-    auto signature = decode_signature(*signature_text);
-    if (!signature) return signature.error();
-    const TrustedKey* key = held->key_for(signature->key_id);
-    if (key == nullptr) return MinisignError::UnexpectedKeyId;
-    const auto signed_message = settle_key_id_and_algorithm(key->key, *signature, AcceptLegacy::No);
-    if (!signed_message) return signed_message.error();
-    state.keyring = held;
-    state.trusted = key;
-    state.signature = std::move(*signature);
-    return std::nullopt;
-}
-
-// Runs `start` on a new state, with memory running out as the failure.
-template <class Start>
-void begin(StreamState* state, Start start) noexcept {
-    if (state == nullptr) return;
-    try {
-        state->failure = start(*state);
-    } catch (const std::bad_alloc&) {
-        state->failure = failures::out_of_memory();
+    std::expected<StreamReady, Failure> conclude(const MinisignPublicKey&, const MinisignPublicKey& key,
+                                                 std::monostate, MinisignSignature signature) const {
+        return ready(key, nullptr, nullptr, std::move(signature));
     }
-}
+    std::expected<StreamReady, Failure> conclude(const std::shared_ptr<const KeyringState>& keyring,
+                                                 const TrustedKey& key, std::monostate,
+                                                 MinisignSignature signature) const {
+        return ready(key.key(), keyring, &key, std::move(signature));
+    }
+
+    static std::expected<StreamReady, Failure> ready(const MinisignPublicKey& key,
+                                                     std::shared_ptr<const KeyringState> keyring,
+                                                     const TrustedKey* trusted, MinisignSignature signature) {
+        const auto signed_message = settle_key_id_and_algorithm(key, signature, AcceptLegacy::No);
+        if (!signed_message) return fail(signed_message.error());
+        return StreamReady{key, std::move(keyring), trusted, std::move(signature), {}};
+    }
+};
 
 Failure spent() {
     return FileError{FileError::KindAndMessage{ErrorKind::InvalidInput, "verifier already finished"}};
@@ -84,17 +51,73 @@ Failure spent() {
 
 }  // namespace
 
-struct Verifier::State : StreamState {};
+template <class Keys>
+void Stream::start(const Keys& keys, std::optional<std::string_view> signature_file_text) noexcept {
+    try {
+        auto ready = run_order(keys, SignatureFileText{signature_file_text}, StreamStart{});
+        if (ready) {
+            ready_.emplace(std::move(*ready));
+        } else {
+            failure_.emplace(std::move(ready.error()));
+        }
+    } catch (const std::bad_alloc&) {
+        failure_.emplace(failures::out_of_memory());
+    }
+}
+
+Stream::Stream(const KeyArgument& keys, std::optional<std::string_view> signature_file_text) noexcept
+    : key_present_(keys.present()), signature_present_(signature_file_text.has_value()) {
+    start(keys, signature_file_text);
+}
+
+Stream::Stream(const KeyringKeys& keys, std::optional<std::string_view> signature_file_text) noexcept
+    : key_present_(keys.present()), signature_present_(signature_file_text.has_value()) {
+    start(keys, signature_file_text);
+}
+
+void Stream::update(std::optional<std::span<const std::uint8_t>> piece) noexcept {
+    if (!piece) {
+        data_present_ = false;
+        ready_.reset();
+    } else if (ready_) {
+        ready_->hash.update(*piece);
+    }
+}
+
+bool Stream::failed() const noexcept { return !ready_; }
+
+std::expected<Verified, Failure> Stream::finish() noexcept {
+    if (auto missing = first_missing(key_present_, data_present_, signature_present_)) return fail(std::move(*missing));
+    if (failure_) return fail(std::move(*failure_));
+    if (!ready_) return fail(spent());
+    std::optional<StreamReady> ready = std::exchange(ready_, std::nullopt);
+    try {
+        StreamReady& r = *ready;
+        const Blake2b512Digest digest = r.hash.final();
+        const auto verdict =
+            r.trusted != nullptr
+                ? r.trusted->with_check([&](const std::optional<ed25519::KeyCheck>& key_check) {
+                      return check_signed_message(key_check, digest, r.signature);
+                  })
+                : check_signed_message(ed25519::KeyCheck::for_key(r.key.key), digest, r.signature);
+        if (!verdict) return fail(verdict.error());
+        return verified(r.key, r.signature);
+    } catch (const std::bad_alloc&) {
+        return fail(failures::out_of_memory());
+    }
+}
+
+}  // namespace run
+
+struct Verifier::State : run::Stream {
+    using run::Stream::Stream;
+};
 
 Verifier::Verifier(std::string_view key_argument, std::string_view signature_file_text) noexcept
-    : state_(new (std::nothrow) State) {
-    begin(state_.get(), [&](StreamState& state) { return start(state, key_argument, signature_file_text); });
-}
+    : state_(new (std::nothrow) State(run::KeyArgument(key_argument), signature_file_text)) {}
 
 Verifier::Verifier(const Keyring& keyring, std::string_view signature_file_text) noexcept
-    : state_(new (std::nothrow) State) {
-    begin(state_.get(), [&](StreamState& state) { return start(state, keyring, signature_file_text); });
-}
+    : state_(new (std::nothrow) State(run::KeyringKeys(KeyringAccess::state(keyring)), signature_file_text)) {}
 
 Verifier::Verifier(Verifier&& other) noexcept : state_(std::move(other.state_)), spent_(other.spent_) {
     other.spent_ = true;
@@ -112,30 +135,17 @@ Verifier& Verifier::operator=(Verifier&& other) noexcept {
 Verifier::~Verifier() = default;
 
 void Verifier::update(std::span<const std::uint8_t> piece) noexcept {
-    if (state_ && !state_->failure) state_->hash.update(piece);
+    if (state_) state_->update(piece);
 }
 
-bool Verifier::failed() const noexcept { return spent_ || !state_ || state_->failure.has_value(); }
+bool Verifier::failed() const noexcept { return spent_ || !state_ || state_->failed(); }
 
 std::expected<Verified, Failure> Verifier::finish() && noexcept {
-    if (spent_) return fail(spent());
+    if (spent_) return run::fail(run::spent());
     spent_ = true;
     const std::unique_ptr<State> state = std::move(state_);
-    if (!state) return fail(failures::out_of_memory());
-    if (state->failure) return fail(std::move(*state->failure));
-    try {
-        const Blake2b512Digest digest = state->hash.final();
-        if (state->trusted != nullptr) {
-            const auto verdict = check_signed_message(state->trusted->check, digest, state->signature);
-            if (!verdict) return fail(verdict.error());
-            return steps::verified(state->trusted->key, state->signature);
-        }
-        const auto verdict = check_signed_message(ed25519::KeyCheck::for_key(state->key.key), digest, state->signature);
-        if (!verdict) return fail(verdict.error());
-        return steps::verified(state->key, state->signature);
-    } catch (const std::bad_alloc&) {
-        return fail(failures::out_of_memory());
-    }
+    if (!state) return run::fail(failures::out_of_memory());
+    return state->finish();
 }
 
 }  // namespace upverify

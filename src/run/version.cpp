@@ -3,7 +3,9 @@
 #include "upverify/version.hpp"
 
 namespace upverify {
+inline namespace v0 {
 
 const char* version() noexcept { return UPVERIFY_VERSION_STRING; }
 
+}  // namespace v0
 }  // namespace upverify

@@ -3,6 +3,7 @@
 // global signature over the signature and the trusted comment.
 #include "verify/check_signature.hpp"
 
+#include <new>
 #include <vector>
 
 #include "verify/blake2b.hpp"
@@ -65,8 +66,29 @@ std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key,
 
 std::expected<void, MinisignError> check_signature(const TrustedKey& key, std::span<const std::uint8_t> data,
                                                    const MinisignSignature& signature, AcceptLegacy accept_legacy) {
-    return check(key.key, [&]() -> const std::optional<ed25519::KeyCheck>& { return key.check; }, data, signature,
-                 accept_legacy);
+    return key.with_check([&](const std::optional<ed25519::KeyCheck>& key_check) {
+        return check(key.key(), [&]() -> const std::optional<ed25519::KeyCheck>& { return key_check; }, data,
+                     signature, accept_legacy);
+    });
+}
+
+TrustedKey& TrustedKey::operator=(TrustedKey&& other) noexcept {
+    if (this != &other) {
+        delete check_.exchange(other.check_.exchange(nullptr));
+        key_ = other.key_;
+    }
+    return *this;
+}
+
+TrustedKey::~TrustedKey() { delete check_.load(std::memory_order_acquire); }
+
+const TrustedKey::Check* TrustedKey::made_check() const noexcept {
+    Check* made = new (std::nothrow) Check(ed25519::KeyCheck::for_key(key_.key, ed25519::KeyTable::Wide));
+    if (made == nullptr) return nullptr;
+    const Check* kept = nullptr;
+    if (check_.compare_exchange_strong(kept, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+    delete made;  // another thread kept its own first
+    return kept;
 }
 
 }  // namespace upverify

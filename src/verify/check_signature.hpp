@@ -2,8 +2,10 @@
 // Verifying a Minisign signature of the data under the updater public key.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 
 #include "intake/public_key.hpp"
@@ -27,17 +29,47 @@ enum class AcceptLegacy : bool { No, Yes };
 std::expected<void, MinisignError> check_signature(const MinisignPublicKey& key, std::span<const std::uint8_t> data,
                                                    const MinisignSignature& signature, AcceptLegacy accept_legacy);
 
-// A public key prepared for many signatures: the record and its Ed25519 key
-// checked and decoded once, with the wide table of its multiples (nothing
-// when the Ed25519 key rules refuse it, so that every signature under it is
-// InvalidSignature). A keyring holds these.
-struct TrustedKey {
-    MinisignPublicKey key;
-    std::optional<ed25519::KeyCheck> check;
+// A public key kept for many signatures (a keyring's): the record, and the
+// key's Ed25519 state with the wide table of its multiples, made at the
+// key's first verification rather than when the key is taken in, so that a
+// keyring of many keys costs only their records until a key is used. Once
+// made, the state is shared read-only by every thread that verifies under
+// the key; two threads that make it at once each make one, and the first
+// kept is the one every later verification reads.
+class TrustedKey {
+public:
+    explicit TrustedKey(const MinisignPublicKey& key) noexcept : key_(key) {}
+    // Only while the key is not shared yet (when a keyring is put together).
+    TrustedKey(TrustedKey&& other) noexcept : key_(other.key_), check_(other.check_.exchange(nullptr)) {}
+    TrustedKey& operator=(TrustedKey&& other) noexcept;
+    TrustedKey(const TrustedKey&) = delete;
+    TrustedKey& operator=(const TrustedKey&) = delete;
+    ~TrustedKey();
 
-    static TrustedKey of(const MinisignPublicKey& key) noexcept {
-        return {key, ed25519::KeyCheck::for_key(key.key, ed25519::KeyTable::Wide)};
+    const MinisignPublicKey& key() const noexcept { return key_; }
+
+    // Calls `use` with the key's Ed25519 state (nothing when the Ed25519 key
+    // rules refuse the key, so that every signature under it is
+    // InvalidSignature) and gives what it gives. When memory for the state
+    // cannot be had, `use` gets one made for this call alone: the same
+    // verdict, only slower.
+    template <class Use>
+    auto with_check(Use use) const {
+        if (const Check* check = check_.load(std::memory_order_acquire)) return use(*check);
+        if (const Check* check = made_check()) return use(*check);
+        const Check check = ed25519::KeyCheck::for_key(key_.key, ed25519::KeyTable::Wide);
+        return use(check);
     }
+
+private:
+    using Check = std::optional<ed25519::KeyCheck>;
+
+    // The state made and kept, or the one another thread kept first; null
+    // when memory ran out.
+    const Check* made_check() const noexcept;
+
+    MinisignPublicKey key_;
+    mutable std::atomic<const Check*> check_{nullptr};
 };
 
 // check_signature under a prepared key: the same checks in the same order,

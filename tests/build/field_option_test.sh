@@ -5,7 +5,9 @@
 # processors without BMI2 and ADX; with a compiler for a 32-bit target
 # (i686-linux-gnu-g++, where there is no unsigned __int128 and no x86-64)
 # radix51 and radix64 are errors that say why, and auto takes radix25. The
-# cross compiler's part is skipped with a message where it is not installed.
+# x86-64 part is skipped with a message on another machine, the cross
+# compiler's where it is not installed, and the test then exits with 77
+# (Skipped) once the rest has passed.
 #
 #   field_option_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
@@ -14,6 +16,8 @@ scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch"
 failed=0
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 
 # configure NAME EXPECTED_STATUS PATTERN [CMAKE ARGUMENTS...]: configures into
 # SCRATCH/NAME and checks that cmake exits with EXPECTED_STATUS (0 or
@@ -41,7 +45,7 @@ if [ "$(uname -m)" = x86_64 ]; then
   configure auto 0 "Ed25519 field arithmetic: radix64, or radix51 on a processor without BMI2 and ADX \(UPVERIFY_FIELD=auto\)"
   configure radix64 0 "Ed25519 field arithmetic: radix64 \(UPVERIFY_FIELD=radix64\)" -DUPVERIFY_FIELD=radix64
 else
-  echo "skipped: not an x86-64 machine, so auto and radix64 on x86-64 are not tried"
+  skip_part "auto and radix64 on x86-64 (not an x86-64 machine)"
 fi
 
 if command -v i686-linux-gnu-g++ >/dev/null && command -v i686-linux-gnu-gcc >/dev/null; then
@@ -50,6 +54,7 @@ if command -v i686-linux-gnu-g++ >/dev/null && command -v i686-linux-gnu-gcc >/d
   configure i686-radix64 fail "UPVERIFY_FIELD=radix64 needs an x86-64 target" "${cross[@]}" -DUPVERIFY_FIELD=radix64
   configure i686-auto 0 "Ed25519 field arithmetic: radix25 \(UPVERIFY_FIELD=auto\)" "${cross[@]}"
 else
-  echo "skipped: i686-linux-gnu-g++ is not installed, so radix51 and radix64 on a 32-bit target are not tried"
+  skip_part "radix51, radix64 and auto on a 32-bit target (i686-linux-gnu-g++ is not installed: apt-get install g++-i686-linux-gnu)"
 fi
-exit "$failed"
+[ "$failed" = 0 ] || exit 1
+finish_skips

@@ -167,6 +167,9 @@ int main(int argc, char **argv) {
         const char *rotated[] = {other_key, key};
         const char *unknown[] = {other_key};
         const char *bad_second[] = {key, "!"};
+        /* "untrusted comment: x", then a key line too short to decode */
+        const char *bad_line[] = {key, "dW50cnVzdGVkIGNvbW1lbnQ6IHgKUldRQUFBQUFBQUFBQUEK"};
+        const char *missing_second[] = {key, NULL};
         upverify_keyring *keyring = upverify_keyring_new(rotated, 2);
         upverify_result *result;
         CHECK(upverify_keyring_failure(keyring) == NULL);
@@ -180,6 +183,7 @@ int main(int argc, char **argv) {
         keyring = upverify_keyring_new(unknown, 1);
         result = upverify_keyring_verify_buffers(keyring, data, data_len, signature, signature_len);
         CHECK(strcmp(upverify_result_kind(result), "UnexpectedKeyId") == 0 && upverify_result_could_not_check(result) == 0);
+        CHECK(upverify_result_class(result) == UPVERIFY_CLASS_REFUSED);
         CHECK(failed_with(result, "UnexpectedKeyId"));
         result = upverify_keyring_verify_files(keyring, "/no/such/file", sig);
         CHECK(strcmp(upverify_result_kind(result), "NotFound") == 0 && upverify_result_could_not_check(result) == 1);
@@ -188,16 +192,43 @@ int main(int argc, char **argv) {
 
         keyring = upverify_keyring_new(bad_second, 2);
         CHECK(strcmp(upverify_keyring_failure(keyring), "InvalidByte(0, 33)") == 0);
+        CHECK(upverify_keyring_failed_key(keyring) == 1);
         CHECK(failed_with(upverify_keyring_verify_files(keyring, NULL, sig), "\"missing file\""));
-        CHECK(failed_with(upverify_keyring_verify_files(keyring, file, sig), "InvalidByte(0, 33)"));
+        CHECK(failed_with(upverify_keyring_verify_files(keyring, file, "/no/such/file"), "InvalidByte(0, 33)"));
+        result = upverify_keyring_verify_files(keyring, file, sig);
+        CHECK(upverify_result_class(result) == UPVERIFY_CLASS_BAD_INPUT && upverify_result_could_not_check(result) == 0);
+        CHECK(failed_with(result, "InvalidByte(0, 33)"));
         upverify_keyring_free(keyring);
+
+        /* A key line that does not decode fails where the command decodes
+         * it: after the signature file has been read and unwrapped, before
+         * the data file. */
+        keyring = upverify_keyring_new(bad_line, 2);
+        CHECK(strcmp(upverify_keyring_failure(keyring), "InvalidEncoding") == 0);
+        CHECK(upverify_keyring_failed_key(keyring) == 1);
+        result = upverify_keyring_verify_files(keyring, file, "/no/such/file");
+        CHECK(upverify_result_class(result) == UPVERIFY_CLASS_UNAVAILABLE);
+        CHECK(failed_with(result, "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"));
+        CHECK(failed_with(upverify_keyring_verify_buffers(keyring, data, data_len, "!", 1), "InvalidByte(0, 33)"));
+        CHECK(failed_with(upverify_keyring_verify_files(keyring, "/no/such/file", sig), "InvalidEncoding"));
+        stream = upverify_keyring_stream_start(keyring, "!", 1);
+        upverify_stream_update(stream, data, data_len);
+        CHECK(failed_with(upverify_stream_finish(stream), "InvalidByte(0, 33)"));
+        upverify_keyring_free(keyring);
+
         keyring = upverify_keyring_new(NULL, 0);
+        CHECK(upverify_keyring_failed_key(keyring) == -1);
+        CHECK(failed_with(upverify_keyring_verify_files(keyring, NULL, sig), "\"missing public key\""));
+        upverify_keyring_free(keyring);
+        keyring = upverify_keyring_new(missing_second, 2);
+        CHECK(upverify_keyring_failed_key(keyring) == 1);
         CHECK(failed_with(upverify_keyring_verify_files(keyring, NULL, sig), "\"missing public key\""));
         upverify_keyring_free(keyring);
         CHECK(strcmp(upverify_keyring_failure(NULL), "Simple { kind: OutOfMemory }") == 0);
         CHECK(upverify_keyring_verify_files(NULL, file, sig) == NULL);
         upverify_keyring_free(NULL);
         CHECK(strcmp(upverify_result_kind(NULL), "OutOfMemory") == 0 && upverify_result_could_not_check(NULL) == 1);
+        CHECK(upverify_result_class(NULL) == UPVERIFY_CLASS_UNAVAILABLE && upverify_keyring_failed_key(NULL) == -1);
     }
 
     CHECK(upverify_version() != NULL && strchr(upverify_version(), '.') != NULL);

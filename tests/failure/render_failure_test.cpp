@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "failure/escape.hpp"
 #include "failure/render.hpp"
 #include "upverify/failure.hpp"
 
@@ -13,42 +14,63 @@ namespace {
 struct RenderCase {
     Failure failure;
     std::string rendering;
+    const char* kind;  // as failure_kind and the C interface name it
+    FailureClass failure_class;
 };
 
-TEST(RenderFailure, EveryKindAndForm) {
+constexpr FailureClass kRefused = FailureClass::Refused;
+constexpr FailureClass kBadInput = FailureClass::BadInput;
+constexpr FailureClass kUnavailable = FailureClass::Unavailable;
+
+TEST(RenderFailure, EveryKindAndFormWithItsNameAndClass) {
     const RenderCase table[] = {
-        {Message{"missing public key"}, R"("missing public key")"},
-        {Message{"configured updater public key is invalid"},
-                   R"("configured updater public key is invalid")"},
-        {Base64Error{InvalidByte{0, 61}}, "InvalidByte(0, 61)"},
-        {Base64Error{InvalidByte{18446744073709551615u, 255}}, "InvalidByte(18446744073709551615, 255)"},
-        {Base64Error{InvalidLength{5}}, "InvalidLength(5)"},
-        {Base64Error{InvalidLastSymbol{1, 82}}, "InvalidLastSymbol(1, 82)"},
-        {Base64Error{InvalidPadding{}}, "InvalidPadding"},
+        {Message{Message::Id::MissingPublicKey}, R"("missing public key")", "Message", kUnavailable},
+        {Message{Message::Id::MissingFile}, R"("missing file")", "Message", kUnavailable},
+        {Message{Message::Id::MissingSignature}, R"("missing signature")", "Message", kUnavailable},
+        {Message{Message::Id::TooManyArguments}, R"("too many arguments")", "Message", kUnavailable},
+        {Message{Message::Id::InvalidPublicKey}, R"("configured updater public key is invalid")", "Message",
+         kBadInput},
+        {Message{Message::Id::KeyIdTwice}, R"("two different public keys have the same key id")", "Message",
+         kBadInput},
+        {Base64Error{InvalidByte{0, 61}}, "InvalidByte(0, 61)", "InvalidByte", kBadInput},
+        {Base64Error{InvalidByte{18446744073709551615u, 255}}, "InvalidByte(18446744073709551615, 255)",
+         "InvalidByte", kBadInput},
+        {Base64Error{InvalidLength{5}}, "InvalidLength(5)", "InvalidLength", kBadInput},
+        {Base64Error{InvalidLastSymbol{1, 82}}, "InvalidLastSymbol(1, 82)", "InvalidLastSymbol", kBadInput},
+        {Base64Error{InvalidPadding{}}, "InvalidPadding", "InvalidPadding", kBadInput},
         {Utf8DecodeError{{0x61, 0xC3}, 1, std::nullopt},
-                   "Utf8DecodeError { bytes: [97, 195], valid_up_to: 1, error_len: None }"},
+         "Utf8DecodeError { bytes: [97, 195], valid_up_to: 1, error_len: None }", "Utf8DecodeError", kBadInput},
         {Utf8DecodeError{{0x61, 0xC3, 0x28}, 1, 1},
-                   "Utf8DecodeError { bytes: [97, 195, 40], valid_up_to: 1, error_len: 1 }"},
+         "Utf8DecodeError { bytes: [97, 195, 40], valid_up_to: 1, error_len: 1 }", "Utf8DecodeError", kBadInput},
         {Utf8DecodeError{{0x00, 0xF0, 0x9F, 0x98, 0x78}, 1, 3},
-                   "Utf8DecodeError { bytes: [0, 240, 159, 152, 120], valid_up_to: 1, error_len: 3 }"},
-        {FileError{FileError::Os{ENOENT}},
-                   R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })"},
-        {FileError{FileError::Os{EISDIR}},
-                   R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })"},
-        {FileError{FileError::Os{EIO}},
-                   R"(Os { code: 5, kind: Uncategorized, message: "Input/output error" })"},
-        {FileError{FileError::Os{-7}},
-                   R"(Os { code: -7, kind: Uncategorized, message: "Unknown error -7" })"},
+         "Utf8DecodeError { bytes: [0, 240, 159, 152, 120], valid_up_to: 1, error_len: 3 }", "Utf8DecodeError",
+         kBadInput},
+        {FileError{FileError::Os{ENOENT}}, R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })",
+         "NotFound", kUnavailable},
+        {FileError{FileError::Os{EISDIR}}, R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })",
+         "IsADirectory", kUnavailable},
+        {FileError{FileError::Os{EIO}}, R"(Os { code: 5, kind: Uncategorized, message: "Input/output error" })",
+         "Uncategorized", kUnavailable},
+        {FileError{FileError::Os{-7}}, R"(Os { code: -7, kind: Uncategorized, message: "Unknown error -7" })",
+         "Uncategorized", kUnavailable},
         {FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}},
-                   R"(Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" })"},
-        {FileError{FileError::KindOnly{ErrorKind::OutOfMemory}}, "Simple { kind: OutOfMemory }"},
-        {MinisignError::InvalidEncoding, "InvalidEncoding"},
-        {MinisignError::UnsupportedAlgorithm, "UnsupportedAlgorithm"},
-        {MinisignError::UnexpectedKeyId, "UnexpectedKeyId"},
-        {MinisignError::UnexpectedAlgorithm, "UnexpectedAlgorithm"},
-        {MinisignError::InvalidSignature, "InvalidSignature"},
+         R"(Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" })", "InvalidData",
+         kBadInput},
+        {FileError{FileError::KindAndMessage{ErrorKind::InvalidInput, "verifier already finished"}},
+         R"(Custom { kind: InvalidInput, message: "verifier already finished" })", "InvalidInput", kUnavailable},
+        {FileError{FileError::KindOnly{ErrorKind::OutOfMemory}}, "Simple { kind: OutOfMemory }", "OutOfMemory",
+         kUnavailable},
+        {MinisignError::InvalidEncoding, "InvalidEncoding", "InvalidEncoding", kBadInput},
+        {MinisignError::UnsupportedAlgorithm, "UnsupportedAlgorithm", "UnsupportedAlgorithm", kBadInput},
+        {MinisignError::UnexpectedKeyId, "UnexpectedKeyId", "UnexpectedKeyId", kRefused},
+        {MinisignError::UnexpectedAlgorithm, "UnexpectedAlgorithm", "UnexpectedAlgorithm", kRefused},
+        {MinisignError::InvalidSignature, "InvalidSignature", "InvalidSignature", kRefused},
     };
-    for (const auto& [failure, rendering] : table) EXPECT_EQ(render_failure(failure), rendering);
+    for (const auto& [failure, rendering, kind, its_class] : table) {
+        EXPECT_EQ(render_failure(failure), rendering);
+        EXPECT_STREQ(failure_kind(failure), kind) << rendering;
+        EXPECT_EQ(failure_class(failure), its_class) << rendering;
+    }
     // The text kept for when there is no memory left to render it.
     EXPECT_EQ(render_failure(FileError{FileError::KindOnly{ErrorKind::OutOfMemory}}), render::kOutOfMemory);
 }
@@ -78,7 +100,11 @@ TEST(RenderFailure, TextPartsAreQuotedAndEscaped) {
         {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // a surrogate: three faults
         {"end\xf0\x9f\x98", "\"end\xef\xbf\xbd\""},  // cut off at the end
     };
-    for (const auto& [text, written] : table) EXPECT_EQ(render_failure(Message{text}), written);
+    for (const auto& [text, written] : table) {
+        std::string out;
+        append_quoted(out, text);
+        EXPECT_EQ(out, written);
+    }
 }
 
 TEST(ErrorKind, FromOperatingSystemErrors) {

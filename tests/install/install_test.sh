@@ -7,7 +7,11 @@
 # shared library's exports, exactly the public functions; the versions; and
 # the library through the CMake package (shared and static), through
 # upverify.pc (shared, and a static link with --static), and the static
-# library inside a caller's shared object.
+# library inside a caller's shared object; and the Python package installed
+# into a venv as python/README.md says, under mypy and in use. The parts
+# that need minisign, python3, the venv's packages or mypy are skipped with a
+# message without them, and the test then exits with 77 (Skipped) once the
+# rest has passed.
 #
 #   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
 set -euo pipefail
@@ -18,6 +22,8 @@ examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 
 # shellcheck source=tests/install/example.sh
 . "$source_dir/tests/install/example.sh"
@@ -162,7 +168,7 @@ for variant in shared static; do
   status=0
   "$source_dir/tests/c/run_c_api_test.sh" "$work/programs/c-$variant" "$work/programs/c-$variant-work" \
     LD_LIBRARY_PATH="$prefix/lib" || status=$?
-  [ "$status" = 77 ] && { echo "skipped: the C interface ($variant): minisign is not installed"; continue; }
+  [ "$status" = 77 ] && { skip_part "the C interface ($variant) (minisign is not installed: apt-get install minisign)"; continue; }
   [ "$status" = 0 ] || fail "the C interface test fails with the $variant library"
   echo "ok: the C interface, $variant, on a signature made by minisign"
 done
@@ -187,6 +193,8 @@ if [ -f "$signed/update.bin.sig" ]; then
       python3 "$work/programs/check.py" "${signed_args[@]}")
     [ "$out" = "$comment"$'\n'"$comment" ] || fail "the README's Python program prints: $out"
     echo "ok: the README's Python program on a minisign signature"
+  else
+    skip_part "the README's Python programs (python3 is not installed: apt-get install python3)"
   fi
   # The README's keyring programs, C++, C and Python: the old key and the
   # new one trusted, each of the two signatures under the key that made it.
@@ -215,7 +223,54 @@ if [ -f "$signed/update.bin.sig" ]; then
   done
   echo "ok: the README's keyring programs on signatures by two minisign keys"
 else
-  echo "skipped: the README's C and Python programs: minisign is not installed"
+  skip_part "the README's C and Python programs (minisign is not installed: apt-get install minisign)"
+fi
+
+# The Python package installed as python/README.md says: its venv lines run
+# one by one as they stand, from a copy of python/, each in a shell of a
+# fresh Debian 12 (its PATH, a HOME of its own, nothing else but
+# UPVERIFY_LIBRARY naming the installed library); the first installs the
+# packages, which here need only be there. Then mypy --strict, on the venv's
+# Python, checks an updater's use of the package against the annotations the
+# package brings, and refuses a str given as data; and the updater runs.
+mapfile -t venv_lines < <(awk '/^```sh venv$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/python/README.md")
+apt_line="apt-get install -y --no-install-recommends "
+[ ${#venv_lines[@]} -ge 3 ] && [[ ${venv_lines[0]} == "$apt_line"* ]] ||
+  fail "python/README.md has no venv block that starts by installing its packages"
+missing=$(for package in ${venv_lines[0]#"$apt_line"}; do
+  dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q ' installed$' || echo "$package"; done)
+if [ -n "$missing" ]; then
+  skip_part "python/README.md's venv lines (not installed: $missing)"
+else
+  home=$work/python-home
+  rm -rf "$home" && mkdir -p "$home/source"
+  cp -r "$source_dir/python" "$home/source/python"
+  find "$home/source" -name __pycache__ -prune -exec rm -rf {} +
+  for line in "${venv_lines[@]:1}"; do
+    out=$(cd "$home/source" && env -i HOME="$home" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" bash -c "$line" 2>&1) || fail "python/README.md's line $line: $out"
+  done
+  [ "$out" = "$pc_version $pc_version" ] || fail "python/README.md's last line prints: $out"
+  echo "ok: python/README.md's venv lines install the package offline"
+  venv=$(dirname "$(find "$home" -name pyvenv.cfg)")
+  [ -x "$venv/bin/python" ] || fail "python/README.md's lines make no venv under HOME"
+  if command -v mypy >/dev/null; then
+    mypy_strict() { (cd "$work" && mypy --strict --python-executable "$venv/bin/python" --cache-dir "$work/mypy-cache" "$@"); }
+    out=$(mypy_strict "$programs/typed.py" 2>&1) || fail "mypy --strict on an updater's use of the package: $out"
+    if out=$(mypy_strict -c 'import upverify; upverify.verify_buffers("key", "data", "signature")' 2>&1); then
+      fail "mypy takes a str as data"
+    fi
+    grep -q 'Argument 2 to "verify_buffers" has incompatible type "str"' <<<"$out" || fail "mypy on a str as data: $out"
+    echo "ok: mypy --strict checks an updater's use of the installed package by its annotations"
+  else
+    skip_part "the Python package's annotations (mypy is not installed: apt-get install mypy)"
+  fi
+  out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" "$venv/bin/python" "$programs/typed.py" \
+    "$key" "$examples/update.bin" "$examples/update.bin.sig")
+  expected=$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/verified" "$key" "$examples/update.bin" "$examples/update.bin.sig" |
+    tr '\n' ' ')
+  [ "$out" = "$expected$pc_version $pc_version" ] || fail "the installed Python package gives: $out"
+  echo "ok: the installed Python package gives the trusted comment and the key id"
 fi
 
 # The static library is position-independent: it goes into a caller's shared
@@ -231,3 +286,4 @@ LD_LIBRARY_PATH="$work/programs" "$work/programs/host" "$key" "$examples/update.
   status=$?
 [ "$status" = 1 ] || fail "the plugin gives $status for the wrong data file"
 echo "ok: libupverify.a inside a shared object"
+finish_skips

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
 # Builds the Debian packages as a user would, `cpack -G DEB` in a release
-# build directory, and checks them: lintian finds no error; the control files
-# carry a Section, a description and a Depends computed from what the files
+# build directory, and checks them: without dpkg-shlibdeps or file on the
+# PATH cpack stops at once, naming the package to install, and writes no
+# package; lintian finds no error and no warning; the control files carry a
+# Section, a Homepage, a description and a Depends computed from what the files
 # load (libsodium23 among them, since the packaged command and library link
 # the shared libsodium and C++ runtime); each package, unpacked with
 # dpkg-deb -x, holds its part of Debian's split; the unpacked command is
 # hardened and verifies the example; and a program outside this project
 # builds against the unpacked -dev tree, with the CMake package and with
 # upverify.pc, and verifies it too, as does a C program linked statically
-# with the C compiler alone.
+# with the C compiler alone. Without apt-get, its simulated installation is
+# skipped with a message, and the test exits with 77 (Skipped) once the rest
+# has passed.
 #
 #   packages_test.sh SOURCE_DIR WORK_DIR CMAKE CPACK CXX CC PKG_CONFIG
 set -euo pipefail
@@ -21,6 +25,8 @@ key=$(cat "$examples/update.pub")
 version=$(sed -n 's/^project(upverify VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 # shellcheck source=tests/install/hardened.sh
 . "$source_dir/tests/install/hardened.sh"
 
@@ -35,6 +41,33 @@ rm -rf "$work" && mkdir -p "$work" "$root"
 "$cmake" -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF \
   -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 "$cmake" --build "$build" >/dev/null
+
+# Without a tool the packages need, cpack stops before it builds anything,
+# with one message naming the Debian package that brings the tool: the
+# machine's programs on a PATH of links that leaves the tool out.
+path_without() {  # path_without PROGRAM: a folder of links to every other program on PATH
+  local dir=$work/path-without-$1 folder program
+  mkdir -p "$dir"
+  IFS=: read -ra folders <<<"$PATH"
+  for folder in "${folders[@]}"; do
+    for program in "$folder"/*; do
+      [ -x "$program" ] && [ "${program##*/}" != "$1" ] && [ ! -e "$dir/${program##*/}" ] && ln -s "$program" "$dir/"
+    done
+  done
+  echo "$dir"
+}
+for tool in dpkg-shlibdeps:dpkg-dev file:file; do
+  program=${tool%%:*} package=${tool#*:}
+  status=0
+  (cd "$build" && PATH=$(path_without "$program") "$cpack" -G DEB) >"$work/cpack-without-$program.log" 2>&1 || status=$?
+  said=$(tr -s ' \n' ' ' <"$work/cpack-without-$program.log")
+  expected="upverify: the Debian packages need $program, which is not installed: apt-get install $package"
+  [ "$status" != 0 ] && [[ $said == *"$expected"* ]] ||
+    { cat "$work/cpack-without-$program.log"; fail "cpack without $program (status $status) does not say: $expected"; }
+  [ -z "$(ls "$build"/*.deb 2>/dev/null)" ] || fail "cpack without $program wrote $(ls "$build"/*.deb)"
+done
+echo "ok: without dpkg-shlibdeps or file, cpack stops and names the package to install"
+
 (cd "$build" && "$cpack" -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
 
 arch=$(dpkg --print-architecture)
@@ -45,16 +78,17 @@ done
 debs=("$build"/*.deb)
 [ ${#debs[@]} = 3 ] || fail "cpack wrote ${#debs[@]} packages: ${debs[*]}"
 
-# lintian: no error (warnings are printed).
+# lintian: no error and no warning.
 status=0
-lintian --fail-on error "${debs[@]}" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error,warning "${debs[@]}" >"$work/lintian.log" 2>&1 || status=$?
 grep -v '^running with root privileges' "$work/lintian.log" || true
-[ "$status" = 0 ] || fail "lintian reports an error (status $status)"
-echo "ok: lintian reports no error"
+[ "$status" = 0 ] || fail "lintian reports an error or a warning (status $status)"
+echo "ok: lintian reports no error and no warning"
 
 field() { dpkg-deb -f "$build/${1}_${version}-1_${arch}.deb" "$2"; }
 for package in "${packages[@]}"; do
   [ -n "$(field "$package" Section)" ] || fail "$package has no Section"
+  [ -n "$(field "$package" Homepage)" ] || fail "$package has no Homepage"
   [ "$(field "$package" Description | wc -l)" -ge 3 ] || fail "$package has no long description"
 done
 [ "$(field upverify Section)" = utils ] || fail "upverify: Section $(field upverify Section)"
@@ -73,7 +107,13 @@ for dependency in "libupverify0 (= ${version}-1)" libsodium-dev "libstdc++-${cxx
   field libupverify-dev Depends | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$dependency" ||
     fail "libupverify-dev does not depend on $dependency: $(field libupverify-dev Depends)"
 done
-echo "ok: Sections, descriptions and Depends"
+# The library's shlibs, which a program linked against it takes its Depends
+# from, and its ldconfig trigger (no maintainer script calls ldconfig).
+[ "$(dpkg-deb -I "$build/libupverify0_${version}-1_${arch}.deb" shlibs)" = "libupverify 0 libupverify0 (>= ${version}-1)" ] ||
+  fail "libupverify0's shlibs: $(dpkg-deb -I "$build/libupverify0_${version}-1_${arch}.deb" shlibs)"
+dpkg-deb -I "$build/libupverify0_${version}-1_${arch}.deb" triggers | grep -qx 'activate-noawait ldconfig' ||
+  fail "libupverify0 has no ldconfig trigger"
+echo "ok: Sections, Homepages, descriptions, Depends, and the library's shlibs and trigger"
 
 # apt takes the packages as the README installs them: their Depends can be
 # met from this machine's package lists (simulated, nothing is installed).
@@ -84,6 +124,8 @@ if command -v apt-get >/dev/null; then
     grep -q "^Inst $package " "$work/apt.log" || fail "apt-get would not install $package: $(cat "$work/apt.log")"
   done
   echo "ok: apt-get installs the three packages (simulated)"
+else
+  skip_part "whether apt-get would install the packages (apt-get is not installed)"
 fi
 
 # Debian's split: each package holds its own files, no two the same.
@@ -135,3 +177,4 @@ verifies_example "a pkg-config program against libupverify-dev" env LD_LIBRARY_P
   $(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" "$pkg_config" --static --cflags --libs upverify)
 file "$work/c-static-consumer" | grep -q 'statically linked' || fail "the C program: $(file "$work/c-static-consumer")"
 verifies_example "a static C program against libupverify-dev" "$work/c-static-consumer"
+finish_skips

@@ -9,7 +9,9 @@
 # common mistakes, run by the test binary against it. On x86-64 it carries
 # both field backends: the radix64 instructions are in it, and a valid run
 # passes under qemu-x86_64 -cpu Nehalem too, a processor without BMI2 and
-# ADX, where it runs radix51 (skipped with a message without qemu-user).
+# ADX, where it runs radix51. A part whose tool is missing (strace,
+# qemu-user) is skipped with a message, and the test exits with 77 (Skipped)
+# once the rest has passed.
 #
 #   static_test.sh SOURCE_DIR WORK_DIR CMAKE TEST_BINARY
 set -euo pipefail
@@ -20,6 +22,8 @@ examples=$source_dir/examples
 key=$(cat "$examples/update.pub")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/skip.sh
+. "$source_dir/tests/support/skip.sh"
 
 rm -rf "$work" && mkdir -p "$work"
 "$cmake" -S "$source_dir" --preset release-static -B "$build" >/dev/null
@@ -52,7 +56,7 @@ if command -v strace >/dev/null; then
   done
   echo "ok: a run opens only its files"
 else
-  echo "skipped: which files a run opens (strace is not installed)"
+  skip_part "which files a run opens (strace is not installed: apt-get install strace)"
 fi
 
 # Both field backends, radix64 with its fallback.
@@ -63,7 +67,7 @@ if [ "$(uname -m)" = x86_64 ]; then
       fail "the static binary does not verify the example on a processor without BMI2 and ADX (status $?)"
     echo "ok: radix64 inside, and the example verifies on an emulated Nehalem (radix51)"
   else
-    echo "skipped: a run on a processor without BMI2 and ADX (qemu-x86_64 is not installed)"
+    skip_part "a run on a processor without BMI2 and ADX (qemu-x86_64 is not installed: apt-get install qemu-user)"
   fi
 fi
 
@@ -73,3 +77,4 @@ UPVERIFY_TEST_BINARY=$binary "$tests" --gtest_filter='Vectors/Cli.*:CommonMistak
 passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$work/tests.log")
 [ "${passed:-0}" -gt 0 ] || { cat "$work/tests.log"; fail "no command test ran"; }
 echo "ok: the command's tests pass against the static binary ($passed)"
+finish_skips

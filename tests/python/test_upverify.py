@@ -1,22 +1,27 @@
 # SPDX-License-Identifier: ISC
 """The Python package on the built library: the shipped example, the command's
-table of cases, a signature made by the signing tool, streaming in chunks and
-from several threads, the inputs it takes and refuses, the library named by
-UPVERIFY_LIBRARY, and an install with pip.
+table of cases, a signature made by the signing tool, what a verification
+gives, streaming in chunks and from several threads, the inputs it takes and
+refuses, the library named by UPVERIFY_LIBRARY, the version and the
+documentation. (Installing it with pip, as python/README.md says, and its
+type annotations under mypy are the install test's.)
 
 Run by CTest as: python3 test_upverify.py, with PYTHONPATH holding the
 package's directory, UPVERIFY_LIBRARY the built libupverify.so,
 UPVERIFY_EXAMPLES the examples directory and UPVERIFY_VECTORS the directory
 of cli.json."""
 import base64
+import copy
 import json
 import os
+import pickle
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import types
 import unittest
 
 import upverify
@@ -45,15 +50,33 @@ def sign_with_minisign(work, data, comment):
     return run("base64", "-w0", "key.pub"), run("base64", "-w0", "update.bin.minisig")
 
 
+def key_id_of(key):
+    """The key id of a key argument, bytes 2 to 9 of its key line, and the
+    hexadecimal number minisign names it by in the untrusted comment of the
+    key files it writes ("minisign public key 3A...")."""
+    comment, line = base64.b64decode(key).decode().splitlines()[:2]
+    return base64.b64decode(line)[2:10], comment.rsplit(" ", 1)[-1]
+
+
 KEY = content(example("update.pub")).decode()
 DATA = content(example("update.bin"))
 SIGNATURE = content(example("update.bin.sig"))
 
 
 class WholeInputs(unittest.TestCase):
-    def test_valid_gives_the_trusted_comment(self):
-        self.assertEqual(upverify.verify_files(KEY, example("update.bin"), example("update.bin.sig")), EXAMPLE_COMMENT)
-        self.assertEqual(upverify.verify_buffers(KEY.encode(), DATA, SIGNATURE.decode()), EXAMPLE_COMMENT)
+    def test_valid_gives_the_trusted_comment_with_the_key_id(self):
+        key_id = key_id_of(KEY)[0]
+        for verified in (upverify.verify_files(KEY, example("update.bin"), example("update.bin.sig")),
+                         upverify.verify_buffers(KEY.encode(), DATA, SIGNATURE.decode()),
+                         upverify.verify_buffers(upverify.Keyring([KEY]), DATA, SIGNATURE)):
+            self.assertIsInstance(verified, upverify.Verified)
+            self.assertIsInstance(verified, str)
+            self.assertEqual(verified, EXAMPLE_COMMENT)
+            self.assertEqual(verified.key_id, key_id)
+            # A copy or a pickled one keeps the key id.
+            for again in (copy.copy(verified), pickle.loads(pickle.dumps(verified))):
+                self.assertEqual((again, again.key_id), (EXAMPLE_COMMENT, key_id))
+        self.assertEqual(repr(verified), f"Verified({EXAMPLE_COMMENT!r}, key_id={key_id!r})")
 
     def test_inputs_are_taken_exactly_or_refused(self):
         # Exactly the bytes given reach the library; what a command line
@@ -66,15 +89,21 @@ class WholeInputs(unittest.TestCase):
             (lambda: upverify.verify_files(KEY + "\0junk", data, signature), ValueError, "embedded null byte"),
             (lambda: upverify.verify_buffers(KEY + "\0junk", DATA, SIGNATURE), ValueError, "embedded null byte"),
             (lambda: upverify.Verifier(KEY.encode() + b"\0", SIGNATURE), ValueError, "embedded null byte"),
-            (lambda: upverify.verify_buffers(KEY, 5, SIGNATURE), TypeError, "not int"),
-            (lambda: upverify.verify_buffers(5, DATA, SIGNATURE), TypeError, "not int"),
-            (lambda: upverify.verify_buffers(KEY, DATA, None), TypeError, "not NoneType"),
-            (lambda: upverify.verify_buffers(KEY, "text", SIGNATURE), TypeError, "not str"),
-            (lambda: upverify.Verifier(KEY, SIGNATURE).update(3), TypeError, "not int"),
+            (lambda: upverify.verify_buffers(KEY, 5, SIGNATURE), TypeError,
+             "data must be a bytes-like object, not int"),
+            (lambda: upverify.verify_buffers(KEY, "text", SIGNATURE), TypeError,
+             "data must be a bytes-like object, not str"),
+            (lambda: upverify.verify_buffers(5, DATA, SIGNATURE), TypeError,
+             "key must be str, a bytes-like object or a Keyring, not int"),
+            (lambda: upverify.Keyring([KEY, 5]), TypeError, "key must be str or a bytes-like object, not int"),
+            (lambda: upverify.verify_buffers(KEY, DATA, None), TypeError,
+             "signature must be str or a bytes-like object, not NoneType"),
+            (lambda: upverify.Verifier(KEY, SIGNATURE).update("text"), TypeError,
+             "chunk must be a bytes-like object, not str"),
             # A lone surrogate stands for a byte that was not UTF-8: that byte.
-            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.VerificationError,
+            (lambda: upverify.verify_buffers("\udcff" + KEY, DATA, SIGNATURE), upverify.BadInput,
              "InvalidByte(0, 255)"),
-            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.VerificationError,
+            (lambda: upverify.verify_buffers(KEY, DATA, SIGNATURE.decode() + "\udcff"), upverify.BadInput,
              'Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" }'),
         ]
         for number, (call, exception, text) in enumerate(cases):
@@ -89,11 +118,15 @@ class WholeInputs(unittest.TestCase):
                                  EXAMPLE_COMMENT)
 
 
+# The class of each failure, as the table names it, and what raises it.
+FAILURE_CLASSES = {"refused": upverify.Refused, "bad_input": upverify.BadInput, "unavailable": upverify.Unavailable}
+
+
 class CommandTable(unittest.TestCase):
     """Every case of tests/vectors/cli.json with three arguments: verify_files
-    gives the command's verdict, and where both paths name regular files their
-    content gives it through verify_buffers and the Verifier, whole and a
-    byte at a time."""
+    gives the command's verdict, the failure's text and its class, and where
+    both paths name regular files their content gives it through
+    verify_buffers and the Verifier, whole and a byte at a time."""
 
     def test_every_case_gives_the_commands_verdict(self):
         with open(os.path.join(os.environ["UPVERIFY_VECTORS"], "cli.json"), encoding="utf-8") as f:
@@ -102,12 +135,15 @@ class CommandTable(unittest.TestCase):
         for case in cases:
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
-                expected = case["stderr"][len("Error: "):-1] if case["exit_status"] else None
+                expected = (case["stderr"][len("Error: "):-1], case["class"]) if case["exit_status"] else None
+                self.assertEqual("class" in case, bool(case["exit_status"]))
                 # The case's key alone, and as a keyring of one key (when it
-                # makes one: a key's own failures come when it is made).
+                # makes one: a key's own failures come when it is made, those
+                # of what the key argument holds, of the key argument 0).
                 try:
                     keys = [key, upverify.Keyring([key])]
-                except upverify.VerificationError:
+                except upverify.VerificationError as failure:
+                    self.assertEqual((type(failure), failure.key_index), (upverify.BadInput, 0))
                     keys = [key]
                 for given in keys:
                     self.assertEqual(self.verdict(lambda: upverify.verify_files(given, data_path, signature_path)),
@@ -137,14 +173,17 @@ class CommandTable(unittest.TestCase):
         return [a.replace("{dir}", work).encode() if isinstance(a, str) else base64.b64decode(a["base64"])
                 for a in case["arguments"]]
 
-    @staticmethod
-    def verdict(call):
-        """None when the call gives a trusted comment, else the failure's text."""
+    def verdict(self, call):
+        """None when the call gives a trusted comment, else the failure's text
+        and class, raised as the class's own exception, of no one key
+        argument."""
         try:
             call()
             return None
         except upverify.VerificationError as failure:
-            return str(failure)
+            self.assertIs(type(failure), FAILURE_CLASSES[failure.failure_class])
+            self.assertEqual((failure.could_not_check, failure.key_index), (failure.failure_class == "unavailable", None))
+            return str(failure), failure.failure_class
 
 
 class Rotation(unittest.TestCase):
@@ -157,26 +196,42 @@ class Rotation(unittest.TestCase):
             new_key, new_signature = sign_with_minisign(new_work, data, "signed by the new key")
             _, unknown_signature = sign_with_minisign(third_work, data, "signed by another key")
         keyring = upverify.Keyring([old_key, new_key])
-        self.assertEqual(upverify.verify_buffers(keyring, data, old_signature), "signed by the old key")
-        self.assertEqual(upverify.verify_buffers(keyring, data, new_signature), "signed by the new key")
-        self.assertEqual(upverify.verify_buffers(upverify.Keyring([new_key, old_key, new_key]), data, new_signature),
-                         "signed by the new key")
+        # Each verifies under its own key, whose id the Verified carries: the
+        # id minisign gave the key.
+        (old_id, old_hex), (new_id, new_hex) = key_id_of(old_key), key_id_of(new_key)
+        self.assertNotEqual(old_id, new_id)
+        for key_id, hex_id in ((old_id, old_hex), (new_id, new_hex)):
+            self.assertEqual(int.from_bytes(key_id, "little"), int(hex_id, 16))
         with upverify.Verifier(keyring, old_signature) as verifier:
             verifier.update(data)
-        self.assertEqual(verifier.finish(), "signed by the old key")
+        for verified, comment, key_id in (
+                (upverify.verify_buffers(keyring, data, old_signature), "signed by the old key", old_id),
+                (upverify.verify_buffers(keyring, data, new_signature), "signed by the new key", new_id),
+                (upverify.verify_buffers(upverify.Keyring([new_key, old_key, new_key]), data, new_signature),
+                 "signed by the new key", new_id),
+                (verifier.finish(), "signed by the old key", old_id)):
+            self.assertEqual((verified, verified.key_id), (comment, key_id))
 
-        refusals = [
-            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), "UnexpectedKeyId", False),
-            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), "InvalidSignature", False),
-            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), "NotFound", True),
-            (lambda: upverify.Keyring([old_key, "!"]), "InvalidByte", False),
-            (lambda: upverify.Keyring([]), "Message", True),
+        # Each failure raised as its class, with its kind and, for a keyring
+        # that cannot be made, the key argument that failed (the same key
+        # twice counts as two arguments).
+        failures = [
+            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), upverify.Refused, "UnexpectedKeyId",
+             None),
+            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), upverify.Refused,
+             "InvalidSignature", None),
+            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), upverify.Unavailable, "NotFound",
+             None),
+            (lambda: upverify.Keyring([old_key, "!"]), upverify.BadInput, "InvalidByte", 1),
+            (lambda: upverify.Keyring([old_key, old_key, base64.b64encode(b"no key line")]), upverify.BadInput,
+             "Message", 2),
+            (lambda: upverify.Keyring([]), upverify.Unavailable, "Message", None),
         ]
-        for call, kind, could_not_check in refusals:
-            with self.subTest(kind=kind):
-                with self.assertRaises(upverify.VerificationError) as raised:
+        for call, failure_class, kind, key_index in failures:
+            with self.subTest(failure_class=failure_class.__name__, kind=kind):
+                with self.assertRaises(failure_class) as raised:
                     call()
-                self.assertEqual((raised.exception.kind, raised.exception.could_not_check), (kind, could_not_check))
+                self.assertEqual((raised.exception.kind, raised.exception.key_index), (kind, key_index))
         with self.assertRaises(TypeError):
             upverify.Keyring(old_key)  # one key, not a list of them
 
@@ -188,9 +243,10 @@ class Rotation(unittest.TestCase):
         raw[10:] = bytes(32)
         raw[10] = 2  # y = 2: a point or not, it is another key
         forged = base64.b64encode(f"{comment}\n{base64.b64encode(bytes(raw)).decode()}\n".encode()).decode()
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.BadInput) as raised:
             upverify.Keyring([KEY, forged])
         self.assertEqual(str(raised.exception), '"two different public keys have the same key id"')
+        self.assertEqual(raised.exception.key_index, 1)  # the second of the two
 
 
 class Streaming(unittest.TestCase):
@@ -222,13 +278,13 @@ class Streaming(unittest.TestCase):
         verifier = upverify.Verifier("!", SIGNATURE)
         self.assertTrue(verifier.failed)
         verifier.update(DATA)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.BadInput) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidByte(0, 33)")
 
     def test_tampered_data_fails_at_the_end(self):
         verifier = self.fed(KEY, DATA[:-1], 5)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidSignature")
 
@@ -267,7 +323,7 @@ class Threads(unittest.TestCase):
         thread = threading.Thread(target=download)
         thread.start()
         time.sleep(0.05)
-        with self.assertRaises(upverify.VerificationError) as raised:
+        with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()  # a cancel: the data so far is not what was signed
         thread.join()
         self.assertEqual(str(raised.exception), "InvalidSignature")
@@ -296,39 +352,31 @@ class Library(unittest.TestCase):
             self.assertIn(said, missing.stderr)
 
     def test_the_package_version_is_the_librarys(self):
-        package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
-        with open(os.path.join(package, "pyproject.toml"), encoding="utf-8") as f:
-            versions = [line.split('"')[1] for line in f if line.startswith("version = ")]
-        self.assertEqual(versions, [upverify.library_version()])
+        self.assertEqual(upverify.__version__, upverify.library_version())
 
-    def test_pip_installs_the_package_offline_in_a_fresh_venv(self):
-        # As on an update host without a package index: a new venv of the
-        # system's Python, pip told to use no index, the package built by its
-        # own backend.
-        package = os.path.join(os.path.dirname(upverify.__file__), os.pardir)
-        with tempfile.TemporaryDirectory() as work:
-            venv = os.path.join(work, "venv")
-            made = subprocess.run([sys.executable, "-m", "venv", venv], capture_output=True, text=True)
-            if made.returncode != 0:
-                self.skipTest("python3 -m venv cannot make a venv with pip (apt-get install python3-venv): "
-                              + made.stderr.strip())
-            source = os.path.join(work, "source")
-            shutil.copytree(package, source, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info"))
-            env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON", "LD_PRELOAD"))}
-            installed = subprocess.run([os.path.join(venv, "bin", "pip"), "install", "--no-index",
-                                        "--disable-pip-version-check", source],
-                                       capture_output=True, text=True, env=env, cwd=work)
-            self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
-            probe = "import upverify; print(upverify.__file__); print(upverify.library_version())"
-            found = subprocess.run([os.path.join(venv, "bin", "python"), "-c", probe], capture_output=True,
-                                   text=True, cwd=work,
-                                   env=dict(env, UPVERIFY_LIBRARY=os.environ["UPVERIFY_LIBRARY"],
-                                            LD_PRELOAD=os.environ.get("LD_PRELOAD", "")))
-            self.assertEqual(found.returncode, 0, found.stderr)
-            where, version = found.stdout.split("\n")[:2]
-            self.assertTrue(where.startswith(venv), where)
-            self.assertEqual(version, upverify.library_version())
+
+class Documentation(unittest.TestCase):
+    def test_every_public_name_says_what_it_does(self):
+        # What help() shows: each class, function, method and property of the
+        # package, the constructors included, has its own docstring.
+        names = [name for name in upverify.__all__ if name != "__version__"]
+        self.assertTrue(upverify.__doc__)
+        for name in names:
+            value = getattr(upverify, name)
+            members = [(name, value)]
+            if isinstance(value, type):
+                members += [(f"{name}.{member}", defined) for member, defined in vars(value).items()
+                            if isinstance(defined, (types.FunctionType, staticmethod, property))
+                            and (member in ("__init__", "__new__") or not member.startswith("_"))]
+            for qualified, member in members:
+                with self.subTest(name=qualified):
+                    self.assertTrue(getattr(member, "__doc__", None), f"{qualified} has no docstring")
 
 
 if __name__ == "__main__":
-    unittest.main()
+    # A test skipped here (no minisign) makes the run exit with 77,
+    # which CTest reads as Skipped, once all the others have passed.
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.skipped else 0)

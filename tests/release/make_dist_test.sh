@@ -2,19 +2,26 @@
 # SPDX-License-Identifier: ISC
 # release/make-dist, run twice on the commit checked out in SOURCE_DIR, each
 # time in a clone of its own (another folder), one after the other (another
-# time), with another umask, locale and time zone, and a password-less key
-# made here. Then: both runs wrote the same artifacts, byte for byte;
-# SHA256SUMS lists each of them and its sums hold; the built upverify
-# verifies SHA256SUMS with the key and refuses a changed copy, and the
-# trusted comment names the version and the commit; the three lines of
-# docs/releasing.md check a download; both commands are fully static and
-# stripped, the x86-64 one verifies the example in an empty environment and
-# the aarch64 one under qemu-aarch64 with no C library to load; the
-# JavaScript package installs with npm offline and verifies the example; the source
-# tarball holds exactly the commit's files and, unpacked, builds with the
-# README's first command (its package installation left out) and verifies
-# the example. Uncommitted changes in SOURCE_DIR are not tested: make-dist
-# makes the artifacts from the commit alone.
+# time), with another umask, locale and time zone, the second with a
+# caller's environment that would change every build that let it in
+# (compiler and linker flags, compilers, CMake's variables, decoy compilers
+# first on PATH, a SOURCE_DATE_EPOCH of its own, a git configuration in its
+# home), and a password-less key made here. Then: both runs wrote the same
+# artifacts, byte for byte, and printed the id of the key they signed with,
+# as minisign.pub names it; SHA256SUMS lists each artifact and its sums
+# hold; the built upverify verifies SHA256SUMS with the key and refuses a
+# changed copy, and the trusted comment names the version and the commit;
+# the lines of docs/releasing.md, as written but for the version and key
+# they say to fill in, check a download, make the command executable, and
+# refuse a changed command and an older release signed by the same key; both
+# commands are fully static and stripped, the x86-64 one verifies the
+# example in an empty environment and the aarch64 one under qemu-aarch64
+# with no C library to load; the JavaScript package installs with npm
+# offline and verifies the example; the source tarball holds exactly the
+# commit's files and, unpacked, builds with the README's first command (its
+# package installation left out) and verifies the example. Uncommitted changes in
+# SOURCE_DIR are not tested: make-dist makes the artifacts from the commit
+# alone.
 #
 #   make_dist_test.sh SOURCE_DIR UPVERIFY WORK_DIR
 set -euo pipefail
@@ -38,15 +45,27 @@ HOME=$work/home minisign -G -W -p "$work/minisign.pub" -s "$work/minisign.key" >
 key=$(base64 -w0 "$work/minisign.pub")
 examples=$source_dir/examples
 
-# The two runs.
-make_dist() {  # make_dist DIR UMASK LOCALE TZ
-  git clone -q "$source_dir" "$work/$1"
-  git -C "$work/$1" checkout -q --detach "$commit"
-  (cd "$work/$1" && umask "$2" && LANG=$3 LC_ALL=$3 TZ=$4 release/make-dist --key "$work/minisign.key") \
-    >"$work/$1.log" 2>&1 || { cat "$work/$1.log"; fail "release/make-dist in $1"; }
+# The two runs; the second's caller has compilers first on its PATH that
+# fail, and an environment that each build would take up if it could.
+mkdir -p "$work/decoys"
+printf '[core]\n\tautocrlf = true\n' >"$work/home/.gitconfig"  # git archive would write CRLF line ends
+for compiler in cc c++ gcc g++ aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ ld; do
+  printf '#!/bin/sh\necho "a decoy %s ran" >&2\nexit 1\n' "$compiler" >"$work/decoys/$compiler"
+  chmod +x "$work/decoys/$compiler"
+done
+polluted=(PATH="$work/decoys:$PATH" LDFLAGS=-Wl,--build-id=md5 CFLAGS=-O0 CXXFLAGS=-O0 CPPFLAGS=-DUPVERIFY_DECOY
+  CC=gcc CXX=g++ CMAKE_BUILD_TYPE=Debug CMAKE_GENERATOR="Unix Makefiles" CMAKE_TOOLCHAIN_FILE=/nonexistent.cmake
+  CMAKE_C_FLAGS=-O0 CMAKE_CXX_FLAGS=-O0 SOURCE_DATE_EPOCH=1 HOME="$work/home")
+make_dist() {  # make_dist DIR UMASK LOCALE TZ [VARIABLE=VALUE...]
+  local dir=$1 mask=$2 locale=$3 zone=$4
+  shift 4
+  git clone -q "$source_dir" "$work/$dir"
+  git -C "$work/$dir" checkout -q --detach "$commit"
+  (cd "$work/$dir" && umask "$mask" && env LANG="$locale" LC_ALL="$locale" TZ="$zone" "$@" \
+    release/make-dist --key "$work/minisign.key") >"$work/$dir.log" 2>&1 || { cat "$work/$dir.log"; fail "release/make-dist in $dir"; }
 }
 make_dist a 022 C UTC
-make_dist b 077 C.UTF-8 Pacific/Kiritimati
+make_dist b 077 C.UTF-8 Pacific/Kiritimati "${polluted[@]}"
 dist=$work/a/dist
 
 artifacts=("$name-aarch64-linux" "$name-x86_64-linux" "$name.tar.gz" "$name.tgz"
@@ -58,7 +77,13 @@ done
 for file in $expected; do
   cmp -s "$dist/$file" "$work/b/dist/$file" || fail "$file differs between the two runs"
 done
-echo "ok: two runs wrote the same $(wc -w <<<"$expected") files, byte for byte"
+echo "ok: two runs wrote the same $(wc -w <<<"$expected") files, byte for byte, the second in a polluted environment"
+key_id=$(sed -n 's/^untrusted comment: minisign public key //p' "$work/minisign.pub")
+for run in a b; do
+  grep -qxF "make-dist: signed SHA256SUMS with the key whose id is $key_id" "$work/$run.log" ||
+    { cat "$work/$run.log"; fail "make-dist in $run does not print the key id $key_id"; }
+done
+echo "ok: make-dist prints the id of the key it signed with, $key_id"
 
 # The sums, and the signature over them.
 [ "$(awk '{ print $2 }' "$dist/SHA256SUMS")" = "$(printf '%s\n' "${artifacts[@]}" | sort)" ] ||
@@ -73,28 +98,46 @@ comment=$(sed -n 's/^trusted comment: //p' "$dist/SHA256SUMS.minisig")
 [ "$comment" = "upverify $version commit $commit" ] || fail "the trusted comment is: $comment"
 echo "ok: the sums hold and upverify verifies SHA256SUMS, signed \"$comment\""
 
-# docs/releasing.md's three lines, on a download of the x86-64 command and
-# the sums, with a stand-in for curl that serves the public key: they pass,
-# and fail once the command is changed.
-awk '/^```sh check=download$/ { on = 1; next } /^```$/ { on = 0 } on' "$work/a/docs/releasing.md" >"$work/check-download"
-[ -s "$work/check-download" ] || fail "docs/releasing.md has no block check=download"
-mkdir -p "$work/stubs" "$work/download"
-cat >"$work/stubs/curl" <<STUB
-#!/bin/sh
-# curl -fsSLO URL: the public key, whatever the URL, under the URL's name.
-for url; do :; done
-cp "$work/minisign.pub" "\${url##*/}"
-STUB
-chmod +x "$work/stubs/curl"
-cp "$dist/$name-x86_64-linux" "$dist/SHA256SUMS" "$dist/SHA256SUMS.sig" "$work/download/"
-check_download() {
-  (cd "$work/download" && PATH=$work/stubs:$(dirname "$upverify"):$PATH bash -e "$work/check-download") >"$work/check.log" 2>&1
+# docs/releasing.md's lines, as written but for the two values they say to
+# fill in (the version meant and the owners' key line), on a download of the
+# x86-64 command and the sums: the command comes without its executable bit,
+# as a browser saves it. They pass and make it executable; they fail on a
+# changed command and on an older release signed by the same key.
+awk '/^```sh check=download$/ { on = 1; next } /^```$/ { on = 0 } on' "$work/a/docs/releasing.md" >"$work/check-download.doc"
+[ -s "$work/check-download.doc" ] || fail "docs/releasing.md has no block check=download"
+key_line=$(sed -n 2p "$work/minisign.pub")
+sed -e "s|^version=[^ ]*|version=$version|" -e "s|^key=[^ ]*|key=$key_line|" "$work/check-download.doc" >"$work/check-download"
+grep -qx "version=$version .*" "$work/check-download" && grep -qxF "key=$key_line" <(sed 's/ .*//' "$work/check-download") ||
+  fail "docs/releasing.md's lines set no version= and key= to fill in"
+download() {  # download SIG: the command and the sums, with SIG as SHA256SUMS.sig
+  rm -rf "$work/download" && mkdir -p "$work/download"
+  install -m 644 "$dist/$name-x86_64-linux" "$dist/SHA256SUMS" "$work/download/"
+  install -m 644 "$1" "$work/download/SHA256SUMS.sig"
 }
+check_download() {
+  (cd "$work/download" && PATH=$(dirname "$upverify"):$PATH bash "$work/check-download") >"$work/check.log" 2>&1
+}
+checked="upverify $version: checked"
+download "$dist/SHA256SUMS.sig"
 check_download || { cat "$work/check.log"; fail "docs/releasing.md's lines fail on the release"; }
 grep -qxF "$name-x86_64-linux: OK" "$work/check.log" || { cat "$work/check.log"; fail "sha256sum checked no command"; }
+[ "$(tail -n 1 "$work/check.log")" = "$checked" ] || { cat "$work/check.log"; fail "the lines do not end with: $checked"; }
+[ -x "$work/download/$name-x86_64-linux" ] || fail "docs/releasing.md's lines leave the command not executable"
 printf 'changed' >>"$work/download/$name-x86_64-linux"
-! check_download || { cat "$work/check.log"; fail "docs/releasing.md's lines pass a changed command"; }
-echo "ok: docs/releasing.md's three lines check a download, and refuse a changed one"
+! check_download && ! grep -qxF "$checked" "$work/check.log" ||
+  { cat "$work/check.log"; fail "docs/releasing.md's lines pass a changed command"; }
+# The same sums, signed by the same key as an older release.
+cp "$dist/SHA256SUMS" "$work/older-SHA256SUMS"
+minisign -S -s "$work/minisign.key" -m "$work/older-SHA256SUMS" -x "$work/older.minisig" -t "upverify 0.0.1 commit $commit" >/dev/null
+base64 -w0 "$work/older.minisig" >"$work/older.sig"
+download "$work/older.sig"
+"$upverify" "$key" "$work/download/SHA256SUMS" "$work/download/SHA256SUMS.sig" || fail "the older release does not verify"
+! check_download && ! grep -qxF "$checked" "$work/check.log" ||
+  { cat "$work/check.log"; fail "docs/releasing.md's lines pass an older release signed by the same key"; }
+grep -qxF "signed as another release: upverify 0.0.1 commit $commit" "$work/check.log" ||
+  { cat "$work/check.log"; fail "docs/releasing.md's lines do not say that the release is another"; }
+[ ! -x "$work/download/$name-x86_64-linux" ] || fail "docs/releasing.md's lines make the command of an older release executable"
+echo "ok: docs/releasing.md's lines check a download and make the command executable, and refuse a changed one and an older release"
 
 # The commands: fully static, stripped, and they verify.
 # shellcheck source=tests/install/example.sh

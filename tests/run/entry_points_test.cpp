@@ -5,8 +5,9 @@
 // arguments; and where both paths name regular files, their content given
 // to verify_buffers, the Verifier (whole, a byte at a time and in uneven
 // pieces) and the C interface's buffers and stream. Each of them also under
-// a keyring of the case's one key, C++ and C, which must agree. (The command itself runs
-// the cases in tests/cli/conformance_test.cpp, Python in tests/python.)
+// a keyring of the case's one key, C++ and C, which must agree; and each
+// gives the case's class of failure. (The command itself runs the cases in
+// tests/cli/conformance_test.cpp, Python in tests/python.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,19 +26,35 @@ namespace upverify::test {
 namespace {
 
 // What the command's case says, as the library gives it: "valid", or the
-// failure line without "Error: " and the line feed.
+// failure's class and the failure line without "Error: " and the line feed.
 std::string verdict_of(const CliCase& c) {
     if (c.exit_status == 0) return "valid";
-    return c.standard_error.substr(7, c.standard_error.size() - 8);
+    return c.failure_class + " " + c.standard_error.substr(7, c.standard_error.size() - 8);
+}
+
+const char* class_name(FailureClass of) {
+    switch (of) {
+        case FailureClass::Refused: return "refused";
+        case FailureClass::BadInput: return "bad_input";
+        case FailureClass::Unavailable: break;
+    }
+    return "unavailable";
 }
 
 std::string rendered(const std::expected<Verified, Failure>& verdict) {
-    return verdict ? "valid" : render_failure(verdict.error());
+    if (verdict) return "valid";
+    return class_name(failure_class(verdict.error())) + std::string(" ") + render_failure(verdict.error());
 }
 
 std::string rendered(upverify_result* result) {
     const char* failure = upverify_result_failure(result);
-    std::string text = upverify_result_ok(result) != 0 ? "valid" : failure != nullptr ? failure : "(no text)";
+    const int result_class = upverify_result_class(result);
+    const char* name = result_class == UPVERIFY_CLASS_REFUSED       ? "refused"
+                       : result_class == UPVERIFY_CLASS_BAD_INPUT   ? "bad_input"
+                       : result_class == UPVERIFY_CLASS_UNAVAILABLE ? "unavailable"
+                                                                    : "(no class)";
+    std::string text = upverify_result_ok(result) != 0 ? "valid"
+                                                       : name + std::string(" ") + (failure != nullptr ? failure : "");
     upverify_result_free(result);
     return text;
 }
@@ -100,29 +117,33 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
     const std::string& key = arguments[0];
     const std::string expected = verdict_of(c);
 
-    // The key once more as a keyring of one key: the same outcome, but for
-    // the key's own failures, which come when the keyring is made, as the
-    // key argument gives them when the signature file passes.
+    // The key once more as a keyring of one key. In C a keyring keeps the
+    // failure of its key and gives it where the command gives the key's: so
+    // every case, a bad key's included, gives the command's verdict. The C++
+    // keyring is refused instead, with the key's own failure.
     const std::string_view keys[] = {key};
     const auto keyring = Keyring::from_key_arguments(keys);
     const KeyringHandle c_keyring(key);
     if (!keyring) {
         const auto as_key = verify_buffers(key, {}, example_signature());
         ASSERT_FALSE(as_key.has_value()) << "the key makes no keyring, but verifies";
-        EXPECT_EQ(render_failure(keyring.error()), render_failure(as_key.error())) << "Keyring";
+        EXPECT_EQ(render_failure(keyring.error().failure), render_failure(as_key.error())) << "Keyring";
+        EXPECT_EQ(keyring.error().key_index, std::optional<std::size_t>(0)) << "Keyring";
         EXPECT_EQ(upverify_keyring_failure(c_keyring.get()), render_failure(as_key.error())) << "upverify_keyring";
+        EXPECT_EQ(upverify_keyring_failed_key(c_keyring.get()), 0) << "upverify_keyring";
     } else {
         EXPECT_EQ(upverify_keyring_failure(c_keyring.get()), nullptr);
+        EXPECT_EQ(upverify_keyring_failed_key(c_keyring.get()), -1);
     }
 
     EXPECT_EQ(rendered(verify_files(key, arguments[1], arguments[2])), expected) << "verify_files";
     EXPECT_EQ(rendered(upverify_verify_files(key.c_str(), arguments[1].c_str(), arguments[2].c_str())), expected)
         << "upverify_verify_files";
+    EXPECT_EQ(rendered(upverify_keyring_verify_files(c_keyring.get(), arguments[1].c_str(), arguments[2].c_str())),
+              expected)
+        << "upverify_keyring_verify_files";
     if (keyring) {
         EXPECT_EQ(rendered(verify_files(*keyring, arguments[1], arguments[2])), expected) << "verify_files, keyring";
-        EXPECT_EQ(rendered(upverify_keyring_verify_files(c_keyring.get(), arguments[1].c_str(), arguments[2].c_str())),
-                  expected)
-            << "upverify_keyring_verify_files";
     }
 
     const std::optional<std::string> data = regular_file(arguments[1]);
@@ -134,21 +155,20 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
                                                signature->size())),
               expected)
         << "upverify_verify_buffers";
+    EXPECT_EQ(rendered(upverify_keyring_verify_buffers(c_keyring.get(), data->data(), data->size(), signature->data(),
+                                                       signature->size())),
+              expected)
+        << "upverify_keyring_verify_buffers";
     if (keyring) {
         EXPECT_EQ(rendered(verify_buffers(*keyring, bytes_of(*data), *signature)), expected) << "verify_buffers, keyring";
-        EXPECT_EQ(rendered(upverify_keyring_verify_buffers(c_keyring.get(), data->data(), data->size(),
-                                                           signature->data(), signature->size())),
-                  expected)
-            << "upverify_keyring_verify_buffers";
     }
     for (const std::vector<std::size_t>& sizes : {std::vector<std::size_t>{}, {1}, {3, 1, 64, 7}}) {
         std::vector<Verifier> verifiers;
-        std::vector<upverify_stream*> streams = {upverify_stream_start(key.c_str(), signature->data(), signature->size())};
         verifiers.emplace_back(key, *signature);
-        if (keyring) {
-            verifiers.emplace_back(*keyring, *signature);
-            streams.push_back(upverify_keyring_stream_start(c_keyring.get(), signature->data(), signature->size()));
-        }
+        if (keyring) verifiers.emplace_back(*keyring, *signature);
+        upverify_stream* streams[] = {upverify_stream_start(key.c_str(), signature->data(), signature->size()),
+                                      upverify_keyring_stream_start(c_keyring.get(), signature->data(),
+                                                                    signature->size())};
         for (const std::string_view piece : pieces_of(*data, sizes)) {
             for (Verifier& verifier : verifiers) verifier.update(bytes_of(piece));
             for (upverify_stream* stream : streams) upverify_stream_update(stream, piece.data(), piece.size());
@@ -156,6 +176,8 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
         for (std::size_t i = 0; i < verifiers.size(); ++i) {
             EXPECT_EQ(rendered(std::move(verifiers[i]).finish()), expected)
                 << (i == 0 ? "Verifier, " : "Verifier, keyring, ") << sizes.size() << " sizes";
+        }
+        for (std::size_t i = 0; i < std::size(streams); ++i) {
             EXPECT_EQ(rendered(upverify_stream_finish(streams[i])), expected)
                 << (i == 0 ? "upverify_stream, " : "upverify_stream, keyring, ") << sizes.size() << " sizes";
         }

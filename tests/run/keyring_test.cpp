@@ -6,7 +6,9 @@
 // tests/run/entry_points_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/base64.hpp"
@@ -41,6 +43,7 @@ TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
         std::string signature;
         std::string verdict;  // of verify_buffers, the Verifier and the C interface alike
         std::size_t size;     // of the keyring; 0 when it is refused
+        std::ptrdiff_t failed_key = -1;  // the key argument a refused keyring names
     };
     const std::vector<Case> cases = {
         {"the old key's signature", {old_arg, new_arg}, signed_by(old_key), "valid 1", 2},
@@ -51,8 +54,14 @@ TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
          "UnexpectedAlgorithm", 2},
         {"the same key twice is one key", {old_arg, "\n" + old_arg + "\n"}, signed_by(old_key), "valid 1", 1},
         {"two different keys with one key id", {old_arg, key_of(same_id)}, signed_by(old_key),
-         R"("two different public keys have the same key id")", 0},
-        {"a bad second key", {old_arg, "!"}, signed_by(old_key), "InvalidByte(0, 33)", 0},
+         R"("two different public keys have the same key id")", 0, 1},
+        {"the same id twice after the same key twice", {old_arg, new_arg, old_arg, key_of(same_id)}, signed_by(old_key),
+         R"("two different public keys have the same key id")", 0, 3},
+        {"a bad second key", {old_arg, "!"}, signed_by(old_key), "InvalidByte(0, 33)", 0, 1},
+        {"a bad key before two keys with one id", {old_arg, "!", key_of(same_id)}, signed_by(old_key),
+         "InvalidByte(0, 33)", 0, 1},
+        {"two keys with one id before a bad key", {old_arg, key_of(same_id), "!"}, signed_by(old_key),
+         R"("two different public keys have the same key id")", 0, 1},
         {"no key", {}, signed_by(old_key), R"("missing public key")", 0},
     };
     for (const Case& c : cases) {
@@ -63,6 +72,7 @@ TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
         for (const std::string& key : c.keys) c_keys.push_back(key.c_str());
         upverify_keyring* c_keyring = upverify_keyring_new(c_keys.data(), c_keys.size());
         const char* c_failure = upverify_keyring_failure(c_keyring);
+        EXPECT_EQ(upverify_keyring_failed_key(c_keyring), c.failed_key) << "the C interface";
         upverify_result* c_result =
             upverify_keyring_verify_buffers(c_keyring, data.data(), data.size(), c.signature.data(), c.signature.size());
         const std::string c_verdict = upverify_result_ok(c_result) != 0
@@ -74,7 +84,10 @@ TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
 
         if (!keyring) {
             EXPECT_EQ(c.size, 0u);
-            EXPECT_EQ(render_failure(keyring.error()), c.verdict);
+            EXPECT_EQ(render_failure(keyring.error().failure), c.verdict);
+            const std::optional<std::size_t> index =
+                c.failed_key < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(c.failed_key));
+            EXPECT_EQ(keyring.error().key_index, index);
             ASSERT_NE(c_failure, nullptr);
             continue;
         }
@@ -84,6 +97,37 @@ TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
         verifier.update(bytes_of(data));
         EXPECT_EQ(rendered(std::move(verifier).finish()), c.verdict) << "the Verifier";
     }
+}
+
+TEST(Keyring, MakesEachKeysTableOnceWhenThreadsVerifyUnderItAtOnce) {
+    // Each key's table is made at its first verification: threads that
+    // reach a key at the same moment each get the same verdicts.
+    std::vector<TestKeyPair> pairs;
+    std::vector<std::string> arguments, signatures;
+    const std::string data = "update 3.0";
+    for (std::uint8_t b = 0x10; b < 0x18; ++b) {
+        pairs.push_back(TestKeyPair::from_byte(b));
+        arguments.push_back(base64(key_text(pairs.back().key_parts())));
+        signatures.push_back(
+            base64(signature_text(sign_minisign(pairs.back(), bytes_of(data), "trusted comment: 3.0"))));
+    }
+    const std::vector<std::string_view> keys(arguments.begin(), arguments.end());
+    const auto keyring = Keyring::from_key_arguments(keys);
+    ASSERT_TRUE(keyring.has_value());
+    std::atomic<int> ready{0}, passed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready < 4) {
+            }
+            for (const std::string& signature : signatures) {
+                if (verify_buffers(*keyring, bytes_of(data), signature)) ++passed;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(passed, 4 * static_cast<int>(signatures.size()));
 }
 
 TEST(Keyring, IsSharedByItsCopiesAndOutlivedByItsStreams) {

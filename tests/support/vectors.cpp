@@ -425,7 +425,7 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
             fail(where + ": an id of letters, digits and underscores expected");
         }
         if (!ids.insert(c.id).second) fail(where + ": id repeated");
-        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr"}, where);
+        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "class"}, where);
         c.description = entry.member("description").as_string();
         for (const JsonMember& file : entry.member("files").as_object()) {
             const std::string file_where = where + ", file \"" + file.name + "\"";
@@ -460,6 +460,15 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
         if (exit_status < 0 || exit_status > 255) fail(where + ": exit status out of range");
         c.exit_status = static_cast<int>(exit_status);
         c.standard_error = entry.member("stderr").as_string();
+        const bool has_class = std::any_of(entry.as_object().begin(), entry.as_object().end(),
+                                           [](const JsonMember& member) { return member.name == "class"; });
+        if (has_class != (c.exit_status != 0)) fail(where + ": a class exactly when the case fails");
+        if (has_class) {
+            c.failure_class = entry.member("class").as_string();
+            if (c.failure_class != "refused" && c.failure_class != "bad_input" && c.failure_class != "unavailable") {
+                fail(where + ": class is one of refused, bad_input and unavailable");
+            }
+        }
         cases.push_back(std::move(c));
     }
     if (cases.empty()) fail("cli.json: no cases");

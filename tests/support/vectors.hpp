@@ -123,6 +123,7 @@ struct CliCase {
     std::vector<Argument> arguments;
     int exit_status = 0;
     std::string standard_error;  // exactly, all of it
+    std::string failure_class;   // of a failing case: "refused", "bad_input" or "unavailable"
 
     // The arguments with "{dir}" replaced by `directory`.
     std::vector<std::string> arguments_in(std::string_view directory) const;

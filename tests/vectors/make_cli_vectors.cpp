@@ -40,17 +40,35 @@ struct Case {
     std::vector<std::string> arguments;  // "{dir}" stands for the case's directory
     int exit_status = 1;
     std::string standard_error;
+    std::string failure_class;  // of a failing case
 };
 
 std::vector<Case> cases;
 
+// The class of a failure line, which says what a caller does about it: a
+// refusal of the signature; an input that could not be had (a missing
+// argument or one too many, a file the system would not give, memory); else
+// an input whose content is wrong.
+std::string class_of(const std::string& line) {
+    for (const char* refusal : {"InvalidSignature", "UnexpectedKeyId", "UnexpectedAlgorithm"}) {
+        if (line == "Error: "s + refusal + "\n") return "refused";
+    }
+    for (const char* missing : {"missing public key", "missing file", "missing signature", "too many arguments"}) {
+        if (line == "Error: \""s + missing + "\"\n") return "unavailable";
+    }
+    if (line.starts_with("Error: Os {") || line.starts_with("Error: Simple {")) return "unavailable";
+    return "bad_input";
+}
+
 void fails(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments,
            std::string line) {
-    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line)});
+    std::string line_class = class_of(line);
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line),
+                     std::move(line_class)});
 }
 
 void passes(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments) {
-    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, ""});
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", ""});
 }
 
 std::string in_dir(std::string_view name) { return "{dir}/" + std::string(name); }
@@ -528,7 +546,10 @@ constexpr const char* kDescription =
     "command with the arguments after the program name (a string: its UTF-8 bytes with every {dir} replaced by the "
     "directory's absolute path; base64: the decoded bytes, as they are), and compare: the exit status, everything "
     "written to standard error with stderr byte for byte, and standard output, which must stay empty. Os lines "
-    "carry Linux error numbers and the GNU C library's messages.";
+    "carry Linux error numbers and the GNU C library's messages. A failing case's class says what a caller does "
+    "about its line: refused (the signature was checked and does not hold: stop and find out why), bad_input (an "
+    "input was there but what it holds is wrong: fix the inputs) or unavailable (the data could not be checked at "
+    "all: retry, or fix the environment); every library entry point gives it.";
 
 std::string json() {
     std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + quoted(kDescription) +
@@ -555,7 +576,9 @@ std::string json() {
         }
         out += c.arguments.empty() ? "],\n" : "\n      ],\n";
         out += "      \"exit_status\": " + std::to_string(c.exit_status) + ",\n      \"stderr\": " +
-               quoted(c.standard_error) + "\n    }";
+               quoted(c.standard_error);
+        if (!c.failure_class.empty()) out += ",\n      \"class\": " + quoted(c.failure_class);
+        out += "\n    }";
     }
     return out + "\n  ]\n}\n";
 }
