@@ -131,6 +131,7 @@ test('the browser build verifies the example in headless Chromium, whole and fro
     assert.deepEqual(result.whole, verified);
     assert.deepEqual(result.streamed, verified);
     assert.ok(result.pieces > 1, `the stream came in ${result.pieces} piece(s)`);
+    t.diagnostic(`${spawnSync(chromium, ['--version'], { encoding: 'utf8' }).stdout.trim()}: the example verified whole and from a fetch stream of ${result.pieces} pieces`);
     assert.deepEqual(result.tampered, { ok: false, failure: 'InvalidSignature', kind: 'InvalidSignature', failureClass: 'refused' });
     assert.match(result.files, /needs a file system/);
     assert.match(result.version, /^\d+\.\d+\.\d+$/);
