@@ -43,6 +43,7 @@ fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 for (const [name, body] of Object.entries(entries)) fs.writeFileSync(path.join(out, name), header + body);
 fs.copyFileSync(wasm, path.join(out, 'upverify.wasm'));
+fs.chmodSync(path.join(out, 'upverify.wasm'), 0o644);  // data, though the linker marks it executable
 fs.copyFileSync(path.join(here, 'src/upverify.d.ts'), path.join(out, 'upverify.d.ts'));
 fs.copyFileSync(path.join(here, 'README.md'), path.join(out, 'README.md'));
 fs.copyFileSync(path.join(here, '../LICENSE'), path.join(out, 'LICENSE'));
