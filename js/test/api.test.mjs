@@ -105,6 +105,8 @@ function signedByMinisign(dir, name) {
 }
 const haveMinisign = spawnSync('minisign', ['-v']).error === undefined;
 
+// The keyrings.json cases are keyrings.test.mjs; here the keys minisign
+// makes, files under a keyring, and a stream that outlives its keyring.
 test('a keyring takes each signature under the key its id names', { skip: !haveMinisign && 'minisign is not installed' }, (t) => {
   const dir = workFolder(t);
   const old = signedByMinisign(dir, 'old'), fresh = signedByMinisign(dir, 'new');
@@ -116,28 +118,15 @@ test('a keyring takes each signature under the key its id names', { skip: !haveM
   keyring.free();  // the stream keeps what it needs
   assert.equal(verifier.update(fs.readFileSync(fresh.file)).finish().trustedComment, 'version:new');
   assert.throws(() => keyring.verifyBuffers(fs.readFileSync(old.file), fs.readFileSync(old.signature)), /freed/);
-
-  const onlyOld = new Keyring([old.key]);
-  assert.equal(onlyOld.verifyBuffers(fs.readFileSync(fresh.file), fs.readFileSync(fresh.signature)).kind, 'UnexpectedKeyId');
-  onlyOld.free();
 });
 
-test("a keyring that cannot hold its keys says why, and every verification under it says the same", () => {
-  // The example's key with another key's bytes under its id.
-  const [comment, line] = Buffer.from(example.key, 'base64').toString().split('\n');
-  const raw = Buffer.from(line, 'base64');
-  raw.fill(0, 10);
-  raw[10] = 2;
-  const forged = Buffer.from(`${comment}\n${raw.toString('base64')}\n`).toString('base64');
-  const keyring = new Keyring([example.key, forged]);
-  assert.deepEqual(keyring.failure, { ok: false, failure: '"two different public keys have the same key id"',
-    kind: 'Message', failureClass: 'bad_input', failedKey: 1 });
-  assert.equal(keyring.verifyFiles(example.dataPath, example.signaturePath).failure, keyring.failure.failure);
-  assert.deepEqual(new Keyring([example.key, 'not base64!']).failure,
-    { ok: false, failure: 'InvalidByte(3, 32)', kind: 'InvalidByte', failureClass: 'bad_input', failedKey: 1 });
-  assert.deepEqual(new Keyring([]).failure,
-    { ok: false, failure: '"missing public key"', kind: 'Message', failureClass: 'unavailable', failedKey: null });
+test('a keyring takes an iterable of keys, and nothing else', () => {
+  const keyring = new Keyring(new Set([example.key]));
+  assert.equal(keyring.verifyBuffers(example.data, example.signature).ok, true);
+  keyring.free();
+  keyring.free();  // once freed, freeing again does nothing
   assert.throws(() => new Keyring(example.key), TypeError);
+  assert.throws(() => new Keyring(null), TypeError);
 });
 
 // A child process with gc() at hand, which finds the module's memory as
