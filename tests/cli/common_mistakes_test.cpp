@@ -175,6 +175,9 @@ TEST(CommonMistakes, ASecretKeyMadeByTheSigningToolGivesTheCasesLine) {
     // has the same first line and a key line as long, which begins with the
     // same algorithms, and the command refuses it with the case's line.
     UPVERIFY_SKIP_UNDER_EMULATOR("it runs minisign, this machine's own tool");
+    if (std::string_view(UPVERIFY_TEST_PLATFORM) == "windows") {
+        GTEST_SKIP() << "it runs minisign, this machine's own tool, through a POSIX shell";
+    }
     if (std::system("command -v minisign > /dev/null 2>&1") != 0) GTEST_SKIP() << "minisign is not installed";
     const TempDir dir;
     ASSERT_EQ(std::system(("cd '" + dir.path() + "' && minisign -G -W -p k.pub -s k.key > /dev/null").c_str()), 0);

@@ -16,8 +16,10 @@ TEST_P(Cli, RunsAsTheCaseSays) {
     const CliCase& c = GetParam();
     SCOPED_TRACE(c.description);
     TempDir dir;
+    const std::vector<std::string> arguments = c.arguments_in(dir.path());
+    if (!can_pass(arguments)) GTEST_SKIP() << "an argument that is no WTF-8 cannot be given on Windows";
     c.make_files_in(dir);
-    const Outcome o = run_upverify(c.arguments_in(dir.path()));
+    const Outcome o = run_upverify(arguments);
     EXPECT_EQ(o.signal, 0);
     EXPECT_EQ(o.exit_status, c.exit_status);
     EXPECT_EQ(o.err, c.standard_error);

@@ -158,7 +158,9 @@ class CommandTable(unittest.TestCase):
         for case in cases:
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
-                expected = (case["stderr"][len("Error: "):-1], case["class"]) if case["exit_status"] else None
+                # Windows' line where it differs from the others'.
+                line = case.get("windows", case) if os.name == "nt" else case
+                expected = (line["stderr"][len("Error: "):-1], line["class"]) if case["exit_status"] else None
                 self.assertEqual("class" in case, bool(case["exit_status"]))
                 # The case's key alone, and as a keyring of one key (when it
                 # makes one: a key's own failures come when it is made, those

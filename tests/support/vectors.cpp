@@ -330,7 +330,7 @@ std::string read_vector_file(std::string_view name) {
 std::string difference_from_generator(const std::string& generator, std::string_view name) {
     const TempDir dir;
     const std::string path = dir.path() + "/" + std::string(name);
-    if (std::system(shell_command(generator, {path}).c_str()) != 0) return generator + " failed";
+    if (run(Launch{.arguments = {path}, .binary = generator.c_str()}).exit_status != 0) return generator + " failed";
     const std::string made = read_whole(path);
     const std::string committed = read_vector_file(name);
     if (made == committed) return "";
@@ -468,7 +468,7 @@ std::vector<std::string> CliCase::arguments_in(std::string_view directory) const
     return out;
 }
 
-std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
+std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_view platform) {
     const JsonValue root = parse_json(json_text);
     only_members(root, {"format", "description", "cases"}, "cli.json");
     const std::string& format = root.member("format").as_string();
@@ -481,7 +481,8 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
         const std::string where = "cli.json case \"" + c.id + "\"";
         check_case_id(c.id, where);
         if (!ids.insert(c.id).second) fail(where + ": id repeated");
-        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "class"}, where);
+        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "class", "windows"},
+                     where);
         c.description = entry.member("description").as_string();
         for (const JsonMember& file : entry.member("files").as_object()) {
             const std::string file_where = where + ", file \"" + file.name + "\"";
@@ -516,12 +517,24 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
         if (exit_status < 0 || exit_status > 255) fail(where + ": exit status out of range");
         c.exit_status = static_cast<int>(exit_status);
         c.standard_error = entry.member("stderr").as_string();
+        const auto class_of = [&](const JsonValue& holder, const std::string& holder_where) {
+            const std::string& name = holder.member("class").as_string();
+            if (name != "refused" && name != "bad_input" && name != "unavailable") {
+                fail(holder_where + ": class is one of refused, bad_input and unavailable");
+            }
+            return name;
+        };
         const bool has_class = has_member(entry, "class");
         if (has_class != (c.exit_status != 0)) fail(where + ": a class exactly when the case fails");
-        if (has_class) {
-            c.failure_class = entry.member("class").as_string();
-            if (c.failure_class != "refused" && c.failure_class != "bad_input" && c.failure_class != "unavailable") {
-                fail(where + ": class is one of refused, bad_input and unavailable");
+        if (has_class) c.failure_class = class_of(entry, where);
+        for (const JsonMember& m : entry.as_object()) {
+            if (m.name != "windows") continue;
+            if (c.exit_status == 0) fail(where + ": a Windows line only for a failing case");
+            only_members(m.value, {"stderr", "class"}, where + ", windows");
+            const std::string windows_class = class_of(m.value, where + ", windows");
+            if (platform == "windows") {
+                c.standard_error = m.value.member("stderr").as_string();
+                c.failure_class = windows_class;
             }
         }
         cases.push_back(std::move(c));
@@ -530,7 +543,7 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
     return cases;
 }
 
-std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json")); }
+std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json"), UPVERIFY_TEST_PLATFORM); }
 
 void CliCase::make_files_in(const TempDir& dir) const {
     for (const File& file : files) {

@@ -143,9 +143,12 @@ void PrintTo(const CliCase& c, std::ostream* os);
 
 // The cases of a cli.json text, in file order. Throws on an unknown format
 // or member, a repeated id, a file entry that is not exactly one of text,
-// base64 and directory, or Base64 that is not canonical.
-std::vector<CliCase> parse_cli_cases(std::string_view json_text);
-// The copy in the vectors directory.
+// base64 and directory, or Base64 that is not canonical. On `platform`
+// "windows" a case's failure line and class are its windows.stderr and
+// windows.class where it has them.
+std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_view platform);
+// The copy in the vectors directory, with the lines of the system the tests
+// run on (UPVERIFY_TEST_PLATFORM: linux or windows).
 std::vector<CliCase> load_cli_cases();
 
 // ---- keyring cases (keyrings.json) ---------------------------------------------------

@@ -42,6 +42,9 @@ struct Case {
     int exit_status = 1;
     std::string standard_error;
     std::string failure_class;  // of a failing case
+    // The failure line on Windows where it differs (exit status 1 there too),
+    // and its class.
+    std::optional<std::string> windows_standard_error;
 };
 
 std::vector<Case> cases;
@@ -65,12 +68,16 @@ void fails(std::string id, std::string description, std::vector<File> files, std
            std::string line) {
     std::string line_class = class_of(line);
     cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line),
-                     std::move(line_class)});
+                     std::move(line_class), {}});
 }
 
 void passes(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments) {
-    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", ""});
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", "", {}});
 }
+
+// The case just added fails on Windows with `line`: its C runtime's number
+// and message for the fault, or its rules for names.
+void on_windows(std::string line) { cases.back().windows_standard_error = std::move(line); }
 
 std::string in_dir(std::string_view name) { return "{dir}/" + std::string(name); }
 File directory(std::string name) { return {std::move(name), std::nullopt}; }
@@ -84,6 +91,8 @@ std::string utf8_fault_line_of(std::string_view bytes);
 const std::string kNotFound = error(R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })");
 const std::string kIsADirectory = error(R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })");
 const std::string kNotADirectory = error(R"(Os { code: 20, kind: NotADirectory, message: "Not a directory" })");
+// Windows opens no directory as a file: the C runtime gives EACCES for it.
+const std::string kPermissionDenied = error(R"(Os { code: 13, kind: PermissionDenied, message: "Permission denied" })");
 
 // ---- inputs -------------------------------------------------------------------------
 
@@ -204,8 +213,10 @@ void signature_file_cases() {
     with_signature_path("signature_file_empty_path", "The signature file path is the empty text.", {}, "", kNotFound);
     with_signature_path("signature_file_directory", "The signature file is a directory.", {directory("a.sig")},
                         in_dir("a.sig"), kIsADirectory);
+    on_windows(kPermissionDenied);
     with_signature_path("signature_file_below_a_file", "The signature file path goes on below a file.",
                         {{"file", "x"}}, in_dir("file/below"), kNotADirectory);
+    on_windows(kNotFound);  // Windows looks for the name and finds none
 
     const auto with_content = [](std::string id, std::string description, std::string content, std::string line) {
         fails(std::move(id), std::move(description), {kTheUpdate, {"update.bin.sig", std::move(content)}},
@@ -268,6 +279,7 @@ void data_file_cases() {
     };
     with_data_path("data_file_directory", "The data file is a directory.", {directory("update.d")}, in_dir("update.d"),
                    kIsADirectory);
+    on_windows(kPermissionDenied);
     with_data_path("data_file_missing", "The data file does not exist.", {}, in_dir("missing.bin"), kNotFound);
     with_data_path("data_file_empty_path", "The data file path is the empty text.", {}, "", kNotFound);
 
@@ -281,6 +293,10 @@ void data_file_cases() {
           {s.key_argument, in_dir("missing.bin"), in_dir("short.sig")}, kNotFound);
     fails("data_file_blank_after_path", "A blank at the end of a path names another file.",
           {kTheUpdate, kZeroSignatureFile}, {kZeroKey, in_dir("update.bin "), in_dir("zero.sig")}, kNotFound);
+    // Windows drops blanks and dots at the end of a name (not of a path that
+    // begins with \\?\): the path names update.bin, which the zero
+    // signature does not verify.
+    on_windows(error("InvalidSignature"));
 }
 
 void verification_cases() {
@@ -508,7 +524,9 @@ constexpr const char* kDescription =
     "carry Linux error numbers and the GNU C library's messages. A failing case's class says what a caller does "
     "about its line: refused (the signature was checked and does not hold: stop and find out why), bad_input (an "
     "input was there but what it holds is wrong: fix the inputs) or unavailable (the data could not be checked at "
-    "all: retry, or fix the environment); every library entry point gives it.";
+    "all: retry, or fix the environment); every library entry point gives it. A case that fails otherwise on "
+    "Windows gives its line there as windows.stderr, and that line's class as windows.class (the exit status is "
+    "the same): the C runtime's error numbers and messages, and Windows' rules for names.";
 
 std::string json() {
     std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + json_string(kDescription) +
@@ -537,6 +555,10 @@ std::string json() {
         out += "      \"exit_status\": " + std::to_string(c.exit_status) + ",\n      \"stderr\": " +
                json_string(c.standard_error);
         if (!c.failure_class.empty()) out += ",\n      \"class\": " + json_string(c.failure_class);
+        if (c.windows_standard_error) {
+            out += ",\n      \"windows\": {\n        \"stderr\": " + json_string(*c.windows_standard_error) +
+                   ",\n        \"class\": " + json_string(class_of(*c.windows_standard_error)) + "\n      }";
+        }
         out += "\n    }";
     }
     return out + "\n  ]\n}\n";
