@@ -154,8 +154,54 @@ struct Radix25 {
         return {{l(c0), l(c1), l(c2), l(c3), l(c4), l(c5), l(c6), l(c7), l(c8), l(c9)}};
     }
 
+    // How this target makes products, chosen by measurement of
+    // check_ed25519 with this backend (bench-ed25519-pairs 201 100: median of
+    // alternating rounds against libsodium, pinned to one core, 5 to 7 runs):
+    // the column sums of mul by pairs of limbs (mul_by_pairs), 75
+    // multiplications where one column at a time (mul_by_columns) takes 100;
+    // and square inlined into its callers (the steps of the point code, the
+    // loop of square_times), or a function of its own, as mul always is.
+    //   x86-64   mul by pairs, square inlined: 1.275 x libsodium; both
+    //            called: 1.313; by columns, both called: 1.451, both
+    //            inlined: 1.427. The 64-bit registers make each extra sum or
+    //            difference of 64-bit columns one instruction, and hold much
+    //            of what an inlined square reads and gives. mul inlined as
+    //            well gives 1.255, alone 1.363; but inlined at every call,
+    //            with each of its signed operations checked under the
+    //            sanitizers, it makes the ci-radix25 build take 1010 s of
+    //            processor time where this takes 560 (calling both, 450).
+    //   i386     by columns, called: 0.712 x libsodium; mul by pairs: 0.739.
+    //            Each 64-bit sum there is two instructions, which cost more
+    //            than the 25 products saved; and with 32-bit registers mul and
+    //            square are some 700 and 550 instructions, and a step with
+    //            its products inlined outgrows what the processor keeps
+    //            decoded: steps that call both run fastest, alike whether or
+    //            not the other hardware thread of the core is busy.
+    //   others   as i386; for wasm32 (in Node) a microbenchmark of mul alone
+    //            shows both ways alike.
+    // Squaring by pairs as well (45 multiplications where the columns take
+    // 55) measured no faster on x86-64 (1.251 with both products inlined,
+    // 1.341 called) and slower on i386 (0.750), so square always works by
+    // columns.
+#if defined(__x86_64__)
+    static constexpr bool kPairedProducts = true;
+#define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
+#else
+    static constexpr bool kPairedProducts = false;
+#define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
+#endif
+
     // a * b, a's limbs <= 3h + 2^14 and b's <= 4h + 2^15; the product is
     // reduced.
+    [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
+        if constexpr (kPairedProducts) {
+            return mul_by_pairs(a, b);
+        } else {
+            return mul_by_columns(a, b);
+        }
+    }
+
+    // The column sums of a * b one column at a time.
     //
     // A term a_i b_j lands at 2^(position i + position j), which is 2^(position
     // i+j) but twice that when i and j are both odd (25 + 25 bits where the
@@ -163,13 +209,7 @@ struct Radix25 {
     // So a's limbs are taken times 19 (below 2^31 in size) and b's odd limbs
     // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
     // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
-    //
-    // Unlike the other operations here, mul and square are functions of their
-    // own: with 32-bit registers they are some 700 and 550 instructions, and a
-    // step with all its products inlined outgrows what the processor keeps
-    // decoded. Measured on i386, steps that call both run fastest, and alike
-    // whether or not the other hardware thread of the core is busy.
-    [[gnu::noinline]] static constexpr Fe mul(const Fe& a, const Fe& b) {
+    UPVERIFY_INLINE static constexpr Fe mul_by_columns(const Fe& a, const Fe& b) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
                            a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
@@ -209,10 +249,54 @@ struct Radix25 {
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }
 
+    // The same column sums from pairs of limbs. Limbs 2k and 2k + 1 make a
+    // digit of radix 2^51, e_k + o_k 2^26 (e for the even limb, o the odd),
+    // and 2^(51 * 5) = 2^255 = 19, so
+    //   a b = sum over m of 2^(51 m) (E_m + M_m 2^26 + O_m 2^52)
+    // where E_m, M_m and O_m add e_k e'_l, e_k o'_l + o_k e'_l and o_k o'_l
+    // over k + l = m, and 19 times them over k + l = m + 5. The middle terms
+    // come from the products of the sums, (e_k + o_k)(e'_l + o'_l) less the
+    // other two (Karatsuba): M_m = S_m - E_m - O_m. Then column 2m is E_m +
+    // 2 O_(m-1) (2^52 is twice 2^51; column 0 takes 38 O_4, as 2^256 = 38),
+    // and column 2m + 1 is M_m: the same integers as mul_by_columns, so the
+    // same bounds. On the way, the sums of a pair are below 9 * 2^24 + 2^15
+    // and 12 * 2^24 + 2^16 in size, their products below 2^54.8, and S_0,
+    // the largest with 1 + 4 * 19 of them, below 2^61.1; 19 times an even
+    // limb of a is below 2^31 (see mul_by_columns), the sums times 19 are
+    // not, so the wrapped products of sums are taken times 19 as 64-bit sums.
+    UPVERIFY_INLINE static constexpr Fe mul_by_pairs(const Fe& a, const Fe& b) {
+        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
+        const std::int32_t a0 = a.v[0], a1 = a.v[1], a2 = a.v[2], a3 = a.v[3], a4 = a.v[4], a5 = a.v[5], a6 = a.v[6],
+                           a7 = a.v[7], a8 = a.v[8], a9 = a.v[9];
+        const std::int32_t b0 = b.v[0], b1 = b.v[1], b2 = b.v[2], b3 = b.v[3], b4 = b.v[4], b5 = b.v[5], b6 = b.v[6],
+                           b7 = b.v[7], b8 = b.v[8], b9 = b.v[9];
+        const std::int32_t s0 = a0 + a1, s1 = a2 + a3, s2 = a4 + a5, s3 = a6 + a7, s4 = a8 + a9;
+        const std::int32_t t0 = b0 + b1, t1 = b2 + b3, t2 = b4 + b5, t3 = b6 + b7, t4 = b8 + b9;
+        const std::int32_t a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
+        const std::int32_t a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
+        const std::int64_t e0 = m(a0, b0) + m(a2_19, b8) + m(a4_19, b6) + m(a6_19, b4) + m(a8_19, b2);
+        const std::int64_t e1 = m(a0, b2) + m(a2, b0) + m(a4_19, b8) + m(a6_19, b6) + m(a8_19, b4);
+        const std::int64_t e2 = m(a0, b4) + m(a2, b2) + m(a4, b0) + m(a6_19, b8) + m(a8_19, b6);
+        const std::int64_t e3 = m(a0, b6) + m(a2, b4) + m(a4, b2) + m(a6, b0) + m(a8_19, b8);
+        const std::int64_t e4 = m(a0, b8) + m(a2, b6) + m(a4, b4) + m(a6, b2) + m(a8, b0);
+        const std::int64_t o0 = m(a1, b1) + m(a3_19, b9) + m(a5_19, b7) + m(a7_19, b5) + m(a9_19, b3);
+        const std::int64_t o1 = m(a1, b3) + m(a3, b1) + m(a5_19, b9) + m(a7_19, b7) + m(a9_19, b5);
+        const std::int64_t o2 = m(a1, b5) + m(a3, b3) + m(a5, b1) + m(a7_19, b9) + m(a9_19, b7);
+        const std::int64_t o3 = m(a1, b7) + m(a3, b5) + m(a5, b3) + m(a7, b1) + m(a9_19, b9);
+        const std::int64_t o4 = m(a1, b9) + m(a3, b7) + m(a5, b5) + m(a7, b3) + m(a9, b1);
+        const std::int64_t u0 = m(s0, t0) + 19 * (m(s1, t4) + m(s2, t3) + m(s3, t2) + m(s4, t1));
+        const std::int64_t u1 = m(s0, t1) + m(s1, t0) + 19 * (m(s2, t4) + m(s3, t3) + m(s4, t2));
+        const std::int64_t u2 = m(s0, t2) + m(s1, t1) + m(s2, t0) + 19 * (m(s3, t4) + m(s4, t3));
+        const std::int64_t u3 = m(s0, t3) + m(s1, t2) + m(s2, t1) + m(s3, t0) + 19 * m(s4, t4);
+        const std::int64_t u4 = m(s0, t4) + m(s1, t3) + m(s2, t2) + m(s3, t1) + m(s4, t0);
+        return reduce_columns(e0 + 38 * o4, u0 - e0 - o0, e1 + 2 * o0, u1 - e1 - o1, e2 + 2 * o1, u2 - e2 - o2,
+                              e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
+    }
+
     // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
     // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
     // make the factors 2, 4, 19, 38 and 76 of the terms.
-    [[gnu::noinline]] static constexpr Fe square(const Fe& a) {
+    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
                            a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
@@ -296,6 +380,8 @@ struct Radix25 {
     }
 
 };
+
+#undef UPVERIFY_RADIX25_SQUARE
 
 static_assert(FieldBackend<Radix25>);
 
