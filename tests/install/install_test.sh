@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# Builds this project as a user would (Release, no tests), installs it into a
-# fresh prefix, and checks what the prefix offers: the command and the shared
+# Installs the release build of this project (Release, no tests: the
+# preset release, built by release_build.sh as a user builds it) into a fresh
+# prefix, and checks what the prefix offers: the command and the shared
 # library, hardened; the licence and the changelog; the public
 # headers, alone, as C++23 only, with verdicts that cannot be dropped; the
 # shared library's exports, exactly the public functions; the versions; and
@@ -13,11 +14,11 @@
 # message without them, and the test then exits with 77 (Skipped) once the
 # rest has passed.
 #
-#   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
+#   install_test.sh SOURCE_DIR BUILD_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
 set -euo pipefail
 
-source_dir=$1 work=$2 cmake=$3 cxx=$4 pkg_config=$5 cc=$6
-build=$work/build prefix=$work/prefix
+source_dir=$1 build=$2 work=$3 cmake=$4 cxx=$5 pkg_config=$6 cc=$7
+prefix=$work/prefix
 examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
 
@@ -40,9 +41,6 @@ needs() {  # needs FILE LIBRARY: whether FILE's dynamic section asks for LIBRARY
 mkdir -p "$work"
 rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-* "$work"/programs
 
-"$cmake" --fresh -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-"$cmake" --build "$build" >/dev/null
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/upverify lib/libupverify.a lib/libupverify.so lib/libupverify.so.0 \
