@@ -4,7 +4,7 @@
 # source configured with the preset release (Release, no tests), as the
 # README's first command configures it, with the suite's compilers, and
 # built, once, in BUILD_DIR. The tests only read it: install installs it,
-# packages runs cpack in it, make_dist runs its command.
+# packages runs cpack in it, make_dist_source runs its command.
 #
 #   release_build.sh SOURCE_DIR BUILD_DIR CMAKE CXX CC
 set -euo pipefail

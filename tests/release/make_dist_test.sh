@@ -16,19 +16,15 @@
 # refuse a changed command and an older release signed by the same key; both
 # commands are fully static and stripped, the x86-64 one verifies the
 # example in an empty environment and the aarch64 one under qemu-aarch64
-# with no C library to load; the source tarball holds exactly the commit's
-# files, byte for byte, and builds with the README's first command (its
-# package installation left out) and verifies the example. That build is
-# RELEASE_BUILD, the preset release's build of SOURCE_DIR that the install
-# and package tests use too (tests/install/release_build.sh), when SOURCE_DIR
-# is the commit (no uncommitted change to a tracked file); else the
-# unpacked tarball is built here. Uncommitted changes in SOURCE_DIR are not
-# tested: make-dist makes the artifacts from the commit alone.
+# with no C library to load. The source tarball is checked by
+# make_dist_source_test.sh, once this test has made it. Uncommitted changes
+# in SOURCE_DIR are not tested: make-dist makes the artifacts from the
+# commit alone.
 #
-#   make_dist_test.sh SOURCE_DIR UPVERIFY WORK_DIR RELEASE_BUILD
+#   make_dist_test.sh SOURCE_DIR UPVERIFY WORK_DIR
 set -euo pipefail
 
-source_dir=$1 upverify=$(realpath "$2") work=$3 release_build=$4
+source_dir=$1 upverify=$(realpath "$2") work=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "skipped: $*"; exit 77; }
 
@@ -39,9 +35,8 @@ done
 commit=$(git -C "$source_dir" rev-parse HEAD)
 version=$(git -C "$source_dir" show HEAD:CMakeLists.txt | sed -n 's/^project(upverify VERSION \([0-9.]*\) .*/\1/p')
 name=upverify-$version
-clean=yes
 [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
-  { clean=no; echo "note: testing commit $commit; the uncommitted changes in $source_dir are not part of it"; }
+  echo "note: testing commit $commit; the uncommitted changes in $source_dir are not part of it"
 
 rm -rf "$work" && mkdir -p "$work/home"
 HOME=$work/home minisign -G -W -p "$work/minisign.pub" -s "$work/minisign.key" >/dev/null
@@ -153,35 +148,3 @@ for arch in x86_64 aarch64; do
 done
 verifies_example "the x86-64 command in an empty environment" env -i "$dist/$name-x86_64-linux"
 verifies_example "the aarch64 command under qemu-aarch64" env -i "$(command -v qemu-aarch64)" "$dist/$name-aarch64-linux"
-
-# The source tarball: the commit's files, byte for byte, and it builds as
-# the README says.
-diff <(git -C "$source_dir" ls-tree -r --name-only "$commit" | sort) \
-  <(tar -tzf "$dist/$name.tar.gz" | grep -v '/$' | sed "s|^$name/||" | sort) >"$work/tarball.diff" ||
-  { cat "$work/tarball.diff"; fail "the tarball's files are not the commit's"; }
-mkdir "$work/unpacked" "$work/commit"
-tar -xzf "$dist/$name.tar.gz" -C "$work/unpacked"
-git -C "$source_dir" archive --format=tar "$commit" | tar -x -C "$work/commit"
-diff -r "$work/commit" "$work/unpacked/$name" >"$work/tarball.diff" ||
-  { head -50 "$work/tarball.diff"; fail "the tarball's files differ from the commit's"; }
-echo "ok: the tarball holds the commit's files, byte for byte"
-first=$(awk '/^```sh$/ { getline; print; exit }' "$work/unpacked/$name/README.md")
-build_command=$(sed 's/^.*apt-get install [^&]*&& //' <<<"$first")
-# The command builds build/release with the preset release, then runs the
-# built command on the example: with the release build of this very commit,
-# only its second part is left to run.
-[[ $build_command == "cmake --workflow --preset release && ./build/release/upverify "* ]] ||
-  fail "the README's first command builds otherwise than with the preset release into build/release: $build_command"
-if [ "$clean" = yes ]; then
-  mkdir -p "$work/unpacked/$name/build"
-  ln -s "$release_build" "$work/unpacked/$name/build/release"
-  run_command=${build_command#cmake --workflow --preset release && }
-  where="the release build of the commit ($release_build)"
-else
-  run_command=$build_command
-  where="the unpacked source"
-fi
-(cd "$work/unpacked/$name" && bash -c "$run_command") >"$work/unpacked.log" 2>&1 ||
-  { cat "$work/unpacked.log"; fail "$where does not build with: $build_command"; }
-[ "$(tail -n 1 "$work/unpacked.log")" = verified ] || { cat "$work/unpacked.log"; fail "the README's first command did not verify"; }
-echo "ok: the source builds with the README's first command and verifies the example, in $where"
