@@ -16,6 +16,10 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_SYSTEM_PROCESSOR STREQUAL CMAKE_HOST_SYSTE
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${UPVERIFY_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # GoogleTest's own code is no part of what is tested (its templates are
+  # compiled into each test file as they are): -O1 builds it in three fifths
+  # of the time of the build type's -O3.
+  target_compile_options(gtest PRIVATE -O1)
   if(NOT TARGET GTest::gtest)  # the sources' own CMake names them so from 1.11 on
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
