@@ -27,7 +27,7 @@ check_cxx_source_compiles("
 #error not x86-64
 #endif
 int main() {
-  unsigned long a = 1, b = 2, c = 0;
+  unsigned long long a = 1, b = 2, c = 0;
   asm(\"mulxq %1, %0, %2\" : \"+r\"(a), \"+r\"(b), \"+r\"(c) : : \"rdx\");
   asm(\"adcxq %1, %0\" : \"+r\"(a) : \"r\"(b) : \"cc\");
   asm(\"adoxq %1, %0\" : \"+r\"(c) : \"r\"(b) : \"cc\");

@@ -151,6 +151,22 @@ std::string made_ed25519(std::uint8_t seed_fill, const std::vector<std::array<st
     return out + std::string(message);
 }
 
+// Chosen challenges: byte 0 three modulo 4, seed, the kind of k and its
+// three bytes, 32 bytes of k for the kind that reads them, the nonce, the
+// change and its argument.
+std::string chosen_ed25519(std::uint8_t seed_fill, std::uint8_t kind, const std::array<std::uint8_t, 3>& parameters,
+                           std::uint8_t change, std::uint8_t arg) {
+    std::string out(1, '\3');
+    out += std::string(32, static_cast<char>(seed_fill));
+    out += static_cast<char>(kind);
+    out += as_string(parameters);
+    out += std::string(32, '\x5a');  // k's bytes
+    out += std::string(32, '\x33');  // the nonce
+    out += static_cast<char>(change);
+    out += static_cast<char>(arg);
+    return out;
+}
+
 void ed25519_seeds(const fs::path& root) {
     Corpus corpus(root, "ed25519");
     const std::string message = "a message to sign";
@@ -177,6 +193,21 @@ void ed25519_seeds(const fs::path& root) {
         corpus.add("made-small-order-key-all-" + std::to_string(arg), made_ed25519(0x33, {{6, arg}}, message));
     }
     corpus.add("made-flip-then-resign", made_ed25519(0x44, {{2, 9}, {8, 0}}, message));
+
+    // Each kind of chosen challenge, as made and changed; among them k = L - 1
+    // and k = L / 2 and 8L / 10, which the half-size check leaves to the
+    // full-size one.
+    const char* kinds[] = {"any", "near-0", "near-l", "near-8l-over-c", "power-of-two"};
+    const char* changes[] = {"intact", "flip-r", "flip-s", "key-plus-torsion", "r-plus-torsion", "small-order-r"};
+    for (std::uint8_t kind = 0; kind < 5; ++kind) {
+        for (std::uint8_t change = 0; change < 6; ++change) {
+            corpus.add(std::string("chosen-") + kinds[kind] + "-" + changes[change],
+                       chosen_ed25519(static_cast<std::uint8_t>(0x60 + kind), kind, {5, 1, 130}, change, 3));
+        }
+    }
+    corpus.add("chosen-l-minus-1", chosen_ed25519(0x70, 2, {0, 0, 0}, 0, 0));
+    corpus.add("chosen-half-l", chosen_ed25519(0x71, 3, {14, 0, 128}, 0, 0));
+    corpus.add("chosen-8l-over-10", chosen_ed25519(0x72, 3, {8, 0, 128}, 0, 0));
 }
 
 // Inputs of the whole run: flags, key part, zero, signature part, zero, data.

@@ -143,10 +143,14 @@ bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const st
     if (from_bytes(key).is_zero()) return false;
     // 5. k = SHA-512(R || key || message) mod L.
     const BigInt k = from_bytes(test::challenge(r, key, message));
+    return ref_equation_holds(*a, r, s, k);
+}
+
+bool ref_equation_holds(const RefPoint& a, std::span<const std::uint8_t, 32> r, const BigInt& s, const BigInt& k) {
     // 6. [S]B - [k]A, by Shamir's trick: one doubling per bit, then B, -A or
     //    B - A added as the bits of S and k say.
     const RefPoint b = ref_base_point();
-    const RefPoint minus_a = ref_negate(*a);
+    const RefPoint minus_a = ref_negate(a);
     const RefPoint both = ref_add(b, minus_a);
     RefPoint sum = ref_identity();
     for (std::size_t i = std::max(s.bit_length(), k.bit_length()); i-- > 0;) {

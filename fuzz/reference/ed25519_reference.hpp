@@ -46,6 +46,9 @@ Bytes32 ref_encode(const RefPoint& p);
 // The verdict of the seven acceptance rules, in their order.
 bool ref_check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
                        std::span<const std::uint8_t, 64> signature);
+// Rules 6 and 7 alone, for a key's point A, R, S and a challenge k of any
+// making: whether [S]B - [k]A is encoded as R.
+bool ref_equation_holds(const RefPoint& a, std::span<const std::uint8_t, 32> r, const BigInt& s, const BigInt& k);
 
 // Every 32-byte string that decodes (under ref_decode) to one of the points
 // of test::torsion_points(): the eight canonical encodings, the sign bit set

@@ -233,9 +233,10 @@ private:
 //     bytes;
 //  6. [S]B - [k]A is encoded as RFC 8032 encodes points (y fully reduced);
 //  7. that encoding equals R in all 32 bytes.
-// R is never decoded, there is no cofactor, and keys of small order other
-// than those of rules 2 and 4 are not refused. Runs in variable time: it
-// handles no secrets.
+// The rules never decode R: an R that is not the reduced encoding of a point
+// can never match (the check may decode R to get there faster, with the same
+// verdict). There is no cofactor, and keys of small order other than those of
+// rules 2 and 4 are not refused. Runs in variable time: it handles no secrets.
 [[nodiscard]] bool check_ed25519(std::span<const std::uint8_t, 32> key, std::span<const std::uint8_t> message,
                                  std::span<const std::uint8_t, 64> signature) noexcept;
 

@@ -31,9 +31,11 @@ byte) or any bytes-like object; data is bytes-like; paths are str, bytes or
 os.PathLike. Anything else is a TypeError. A key or a path cannot hold a zero
 byte, as no command-line argument can: ValueError, as open() gives.
 
-The library is libupverify.so.0, found by the usual rules of the system's
-loader, or the path in the environment variable UPVERIFY_LIBRARY. It is used
-through ctypes: there is nothing to compile.
+The library is libupverify.so.0 (upverify.dll on Windows), found by the
+usual rules of the system's loader, or the path in the environment variable
+UPVERIFY_LIBRARY. It is used through ctypes: there is nothing to compile. On
+Windows a path's bytes are its name in UTF-8 with lone surrogates kept
+(os.fsencode), which is how the library takes them.
 """
 from __future__ import annotations
 
@@ -151,14 +153,19 @@ class Verified(str):
         return f"Verified({str.__repr__(self)}, key_id={self._key_id!r})"
 
 
+# The library's file name on this system.
+_LIBRARY = "upverify.dll" if os.name == "nt" else "libupverify.so.0"
+
+
 def _load() -> ctypes.CDLL:
-    name = os.environ.get("UPVERIFY_LIBRARY") or "libupverify.so.0"
+    name = os.environ.get("UPVERIFY_LIBRARY") or _LIBRARY
     try:
         library = ctypes.CDLL(name)
     except OSError as error:
-        raise ImportError(f"upverify needs the library libupverify.so.0, and {name} cannot be loaded ({error}): "
-                          "install it (Debian: apt-get install libupverify0, from the upverify packages), or set "
-                          "UPVERIFY_LIBRARY to the path of libupverify.so.0") from error
+        where = ("put it beside the program or on the PATH" if os.name == "nt" else
+                 "install it (Debian: apt-get install libupverify0, from the upverify packages)")
+        raise ImportError(f"upverify needs the library {_LIBRARY}, and {name} cannot be loaded ({error}): "
+                          f"{where}, or set UPVERIFY_LIBRARY to the path of {_LIBRARY}") from error
     result, stream, keyring = ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p
     signatures = {
         "upverify_verify_files": (result, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -21,8 +22,12 @@ namespace {
 // with EBADF and so counts as written.
 // Gives false when the attempt has ended.
 bool write_to_stderr(std::string_view text) noexcept {
+    // At most 1 MiB a call, a count every system's write takes (the Windows
+    // C runtime's counts in an unsigned int); the line's pieces are smaller.
+    constexpr std::size_t kMaxWrite = std::size_t{1} << 20;
     while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        const auto count = static_cast<unsigned>(std::min(text.size(), kMaxWrite));
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(n));

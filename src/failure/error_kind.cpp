@@ -32,12 +32,16 @@ ErrorKind error_kind_of(std::int32_t code) noexcept {
         case ENOTEMPTY: return ErrorKind::DirectoryNotEmpty;
         case EROFS: return ErrorKind::ReadOnlyFilesystem;
         case ELOOP: return ErrorKind::FilesystemLoop;
+#ifdef ESTALE  // not a number of every C library's (the Windows C runtime has none)
         case ESTALE: return ErrorKind::StaleNetworkFileHandle;
+#endif
         case EINVAL: return ErrorKind::InvalidInput;
         case ETIMEDOUT: return ErrorKind::TimedOut;
         case ENOSPC: return ErrorKind::StorageFull;
         case ESPIPE: return ErrorKind::NotSeekable;
+#ifdef EDQUOT  // as ESTALE
         case EDQUOT: return ErrorKind::QuotaExceeded;
+#endif
         case EFBIG: return ErrorKind::FileTooLarge;
         case EBUSY: return ErrorKind::ResourceBusy;
         case ETXTBSY: return ErrorKind::ExecutableFileBusy;

@@ -3,12 +3,12 @@
 #include "failure/render.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "failure/escape.hpp"
 #include "failure/kinds.hpp"
+#include "failure/os_message.hpp"
 #include "upverify/failure.hpp"
 
 namespace upverify {
@@ -30,10 +30,8 @@ void append_number(std::string& out, std::int32_t value) {
     out.append(digits, end);
 }
 
-std::string_view os_message(std::int32_t code, char (&buffer)[256]) {
-    // The GNU strerror_r gives a pointer, into `buffer` or to a static text.
-    const char* text = strerror_r(code, buffer, sizeof buffer);
-    std::string_view message = text != nullptr ? std::string_view(text) : std::string_view();
+std::string_view cut_os_message(std::int32_t code, char (&buffer)[256]) {
+    std::string_view message = os_message(code, buffer);
     if (message.size() > kMaxOsMessage) message = message.substr(0, kMaxOsMessage);
     return message;
 }
@@ -106,7 +104,7 @@ struct Renderer {
                 out += ", kind: ";
                 out += error_kind_name(error_kind_of(os.code));
                 out += ", message: ";
-                append_quoted(out, os_message(os.code, buffer));
+                append_quoted(out, cut_os_message(os.code, buffer));
                 out += " }";
             }
             void operator()(const FileError::KindAndMessage& km) const {

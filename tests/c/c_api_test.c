@@ -161,8 +161,9 @@ int main(int argc, char **argv) {
     CHECK(upverify_stream_failed(NULL) == 1);
     CHECK(upverify_stream_finish(NULL) == NULL);
 
-    /* A keyring of the old key and the new one: each signature under the key
-     * its key id names; what none names, a bad key, no key at all. */
+    /* Keyrings beyond their table (tests/vectors/keyrings.json, which the C
+     * keyring runs in tests/run/keyring_test.cpp): files, a stream that
+     * outlives its keyring, NULL pointers. */
     {
         const char *rotated[] = {other_key, key};
         const char *unknown[] = {other_key};
@@ -172,48 +173,30 @@ int main(int argc, char **argv) {
         const char *missing_second[] = {key, NULL};
         upverify_keyring *keyring = upverify_keyring_new(rotated, 2);
         upverify_result *result;
-        CHECK(upverify_keyring_failure(keyring) == NULL);
         CHECK(passed_with(upverify_keyring_verify_files(keyring, file, sig), comment));
-        CHECK(passed_with(upverify_keyring_verify_buffers(keyring, data, data_len, signature, signature_len), comment));
         stream = upverify_keyring_stream_start(keyring, signature, signature_len);
         upverify_keyring_free(keyring); /* the stream keeps what it needs */
         upverify_stream_update(stream, data, data_len);
         CHECK(passed_with(upverify_stream_finish(stream), comment));
 
         keyring = upverify_keyring_new(unknown, 1);
-        result = upverify_keyring_verify_buffers(keyring, data, data_len, signature, signature_len);
-        CHECK(strcmp(upverify_result_kind(result), "UnexpectedKeyId") == 0 && upverify_result_could_not_check(result) == 0);
-        CHECK(upverify_result_class(result) == UPVERIFY_CLASS_REFUSED);
-        CHECK(failed_with(result, "UnexpectedKeyId"));
         result = upverify_keyring_verify_files(keyring, "/no/such/file", sig);
         CHECK(strcmp(upverify_result_kind(result), "NotFound") == 0 && upverify_result_could_not_check(result) == 1);
         upverify_result_free(result);
         upverify_keyring_free(keyring);
 
+        /* A key argument that is no Base64 fails before the signature file
+         * is read; a key line that does not decode, after the signature file
+         * has been read and unwrapped, before the data file. */
         keyring = upverify_keyring_new(bad_second, 2);
-        CHECK(strcmp(upverify_keyring_failure(keyring), "InvalidByte(0, 33)") == 0);
-        CHECK(upverify_keyring_failed_key(keyring) == 1);
         CHECK(failed_with(upverify_keyring_verify_files(keyring, NULL, sig), "\"missing file\""));
         CHECK(failed_with(upverify_keyring_verify_files(keyring, file, "/no/such/file"), "InvalidByte(0, 33)"));
-        result = upverify_keyring_verify_files(keyring, file, sig);
-        CHECK(upverify_result_class(result) == UPVERIFY_CLASS_BAD_INPUT && upverify_result_could_not_check(result) == 0);
-        CHECK(failed_with(result, "InvalidByte(0, 33)"));
         upverify_keyring_free(keyring);
-
-        /* A key line that does not decode fails where the command decodes
-         * it: after the signature file has been read and unwrapped, before
-         * the data file. */
         keyring = upverify_keyring_new(bad_line, 2);
-        CHECK(strcmp(upverify_keyring_failure(keyring), "InvalidEncoding") == 0);
-        CHECK(upverify_keyring_failed_key(keyring) == 1);
         result = upverify_keyring_verify_files(keyring, file, "/no/such/file");
         CHECK(upverify_result_class(result) == UPVERIFY_CLASS_UNAVAILABLE);
         CHECK(failed_with(result, "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"));
-        CHECK(failed_with(upverify_keyring_verify_buffers(keyring, data, data_len, "!", 1), "InvalidByte(0, 33)"));
         CHECK(failed_with(upverify_keyring_verify_files(keyring, "/no/such/file", sig), "InvalidEncoding"));
-        stream = upverify_keyring_stream_start(keyring, "!", 1);
-        upverify_stream_update(stream, data, data_len);
-        CHECK(failed_with(upverify_stream_finish(stream), "InvalidByte(0, 33)"));
         upverify_keyring_free(keyring);
 
         keyring = upverify_keyring_new(NULL, 0);

@@ -23,7 +23,7 @@ TEST(Example, Verifies) {
 
 TEST(Example, IsWhatTheGeneratorMakes) {
     TempDir dir;
-    ASSERT_EQ(std::system(shell_command(UPVERIFY_EXAMPLE_GENERATOR, {dir.path()}).c_str()), 0);
+    ASSERT_EQ(run(Launch{.arguments = {dir.path()}, .binary = UPVERIFY_EXAMPLE_GENERATOR}).exit_status, 0);
     for (const char* name : {"update.bin", "minisign.pub", "update.pub", "update.bin.minisig", "update.bin.sig"}) {
         EXPECT_EQ(read_whole(dir.path() + "/" + name), read_whole(kExamples + "/" + name)) << name;
     }

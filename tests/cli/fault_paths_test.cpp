@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -395,12 +396,14 @@ TEST_F(MemoryRunningOut, TooLittleAddressSpaceEndsTheRunWithItsLine) {
     UPVERIFY_SKIP_UNDER_EMULATOR("qemu-user does not apply RLIMIT_AS to its guest");
     // Address space from the least in which the loader starts the binary
     // (below it, the loader fails with status 127 before any code of the
-    // command runs) up to 16 MiB.
+    // command runs) up to 16 MiB. The search starts from 1.5 MiB, where the
+    // loader fails: with much less (about 1 MiB for a binary of some 700 KB)
+    // the process ends by a signal before the loader can say so.
     const auto limited = [](const std::vector<std::string>& arguments, rlim_t limit) {
         return run(Launch{.arguments = arguments, .binary = kPlainBinary, .address_space = limit});
     };
     constexpr rlim_t kPage = 4096;
-    rlim_t loader_fails = rlim_t{1} << 20, starts = rlim_t{16} << 20;
+    rlim_t loader_fails = rlim_t{3} << 19, starts = rlim_t{16} << 20;
     ASSERT_EQ(limited({}, loader_fails).exit_status, kNotStarted);
     ASSERT_EQ(limited({}, starts).exit_status, 1);
     while (starts - loader_fails > kPage) {

@@ -3,6 +3,7 @@
 // the binary: the failure line lists every byte, wherever the bytes came from.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ TEST(LongUtf8Fault, EveryByteIsListed) {
         const std::vector<std::string> arguments =
             c.in_key ? std::vector<std::string>{encoded, "/no/such/file", "/no/such/signature"}
                      : std::vector<std::string>{key_argument, data, dir.write("update.bin.sig", encoded)};
+        if (!can_pass(arguments)) {
+            // Windows' command line holds at most 32767 code units.
+            std::cout << "skipped here: an argument of " << encoded.size() << " bytes\n";
+            continue;
+        }
         const Outcome o = run_upverify(arguments);
         EXPECT_EQ(o.exit_status, 1);
         EXPECT_EQ(o.err, utf8_fault_line(c.bytes, c.valid_up_to, c.error_len));

@@ -318,6 +318,10 @@ expect "github-actions: b is not what the key signed" \
   has "$out" "::error file=dist/b.tar.gz::not what the key signed: Error: InvalidSignature"
 expect "github-actions: c could not be checked" has "$out" \
   '::error file=dist/c.tar.gz::could not be checked: Error: Os { code: 2, kind: NotFound, message: "No such file or directory" }'
+cp dist/a.tar.gz.minisig dist/a.tar.gz.sig
+run "$verify" bash -e
+expect "github-actions: a is wrong input" \
+  has "$out" "::error file=dist/a.tar.gz::wrong input: Error: InvalidByte(9, 32)"
 unset UPVERIFY_KEY RUNNER_TEMP GITHUB_PATH GITHUB_REF_NAME GH_LOG GH_RELEASES GH_REPO GH_TOKEN
 echo "ok: github-actions"
 

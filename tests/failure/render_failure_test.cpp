@@ -51,7 +51,12 @@ TEST(RenderFailure, EveryKindAndFormWithItsNameAndClass) {
          "IsADirectory", kUnavailable},
         {FileError{FileError::Os{EIO}}, R"(Os { code: 5, kind: Uncategorized, message: "Input/output error" })",
          "Uncategorized", kUnavailable},
-        {FileError{FileError::Os{-7}}, R"(Os { code: -7, kind: Uncategorized, message: "Unknown error -7" })",
+        // The C library's text for a number it does not know: the Windows C
+        // runtime's does not repeat the number.
+        {FileError{FileError::Os{-7}},
+         std::string_view(UPVERIFY_TEST_PLATFORM) == "windows"
+             ? R"(Os { code: -7, kind: Uncategorized, message: "Unknown error" })"
+             : R"(Os { code: -7, kind: Uncategorized, message: "Unknown error -7" })",
          "Uncategorized", kUnavailable},
         {FileError{FileError::KindAndMessage{ErrorKind::InvalidData, "stream did not contain valid UTF-8"}},
          R"(Custom { kind: InvalidData, message: "stream did not contain valid UTF-8" })", "InvalidData",

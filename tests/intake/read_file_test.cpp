@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: ISC
-// Reading whole files: the exact-size reserve, growth when the size is not
-// known, and buffers from the heap and from huge-page mappings alike.
+// Reading whole files: the exact-size reserve, and buffers from the heap and
+// from huge-page mappings alike (growth when the size is not known:
+// read_file_fifo_test.cpp).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <thread>
 
 #include "intake/read_file.hpp"
 #include "support/files.hpp"
@@ -25,20 +23,6 @@ TEST(ReadFile, RegularFilesOfEverySizeClass) {
         ASSERT_TRUE(read.has_value()) << size;
         EXPECT_EQ(as_string(*read), content) << size;
     }
-}
-
-TEST(ReadFile, GrowsWhenTheSizeIsNotKnown) {
-    // A pipe has no size: the buffer starts empty and grows, from the heap
-    // into a mapping and on as a mapping.
-    test::TempDir dir;
-    const std::string fifo = dir.path() + "/fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string content = test::pattern((std::size_t{9} << 20) + 12345, 2);
-    std::thread writer([&] { dir.write("fifo", content); });
-    const auto read = read_file(fifo.c_str());
-    writer.join();
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(as_string(*read), content);
 }
 
 TEST(ReadFile, AMovedBufferKeepsItsContent) {

@@ -1,15 +1,15 @@
 # SPDX-License-Identifier: ISC
 """The Python package on the built library: the shipped example, the command's
-table of cases, a signature made by the signing tool, what a verification
-gives, streaming in chunks and from several threads, the inputs it takes and
-refuses, the library named by UPVERIFY_LIBRARY, the version and the
-documentation. (Installing it with pip, as python/README.md says, and its
-type annotations under mypy are the install test's.)
+table of cases and the keyrings' table, signatures made by the signing tool,
+what a verification gives, streaming in chunks and from several threads, the
+inputs it takes and refuses, the library named by UPVERIFY_LIBRARY, the
+version and the documentation. (Installing it with pip, as python/README.md
+says, and its type annotations under mypy are the install test's.)
 
 Run by CTest as: python3 test_upverify.py, with PYTHONPATH holding the
 package's directory, UPVERIFY_LIBRARY the built libupverify.so,
 UPVERIFY_EXAMPLES the examples directory and UPVERIFY_VECTORS the directory
-of cli.json."""
+of cli.json and keyrings.json."""
 import base64
 import copy
 import json
@@ -56,6 +56,21 @@ def key_id_of(key):
     key files it writes ("minisign public key 3A...")."""
     comment, line = base64.b64decode(key).decode().splitlines()[:2]
     return base64.b64decode(line)[2:10], comment.rsplit(" ", 1)[-1]
+
+
+def vectors(name):
+    """The cases of a table in tests/vectors."""
+    with open(os.path.join(os.environ["UPVERIFY_VECTORS"], name), encoding="utf-8") as f:
+        return json.load(f)["cases"]
+
+
+def fed(key, signature, data, size):
+    """A Verifier under `key` fed `data` in pieces of `size` bytes, in a with
+    block: its verification has ended, and finish gives the verdict."""
+    with upverify.Verifier(key, signature) as verifier:
+        for at in range(0, len(data), size):
+            verifier.update(data[at:at + size])
+    return verifier
 
 
 KEY = content(example("update.pub")).decode()
@@ -118,8 +133,17 @@ class WholeInputs(unittest.TestCase):
                                  EXAMPLE_COMMENT)
 
 
-# The class of each failure, as the table names it, and what raises it.
+# The class of each failure, as the tables name it, and what raises it.
 FAILURE_CLASSES = {"refused": upverify.Refused, "bad_input": upverify.BadInput, "unavailable": upverify.Unavailable}
+
+
+def failure_of(test, failure):
+    """A VerificationError as the tables state one: its text, kind, class
+    and key_index, once `test` has checked that it is raised as its class's
+    own exception and says whether the data could be checked."""
+    test.assertIs(type(failure), FAILURE_CLASSES[failure.failure_class])
+    test.assertEqual(failure.could_not_check, failure.failure_class == "unavailable")
+    return str(failure), failure.kind, failure.failure_class, failure.key_index
 
 
 class CommandTable(unittest.TestCase):
@@ -129,13 +153,14 @@ class CommandTable(unittest.TestCase):
     verify_buffers and the Verifier, whole and a byte at a time."""
 
     def test_every_case_gives_the_commands_verdict(self):
-        with open(os.path.join(os.environ["UPVERIFY_VECTORS"], "cli.json"), encoding="utf-8") as f:
-            cases = [c for c in json.load(f)["cases"] if len(c["arguments"]) == 3]
+        cases = [c for c in vectors("cli.json") if len(c["arguments"]) == 3]
         self.assertGreater(len(cases), 50)
         for case in cases:
             with self.subTest(case=case["id"]), tempfile.TemporaryDirectory() as work:
                 key, data_path, signature_path = self.prepare(case, work)
-                expected = (case["stderr"][len("Error: "):-1], case["class"]) if case["exit_status"] else None
+                # Windows' line where it differs from the others'.
+                line = case.get("windows", case) if os.name == "nt" else case
+                expected = (line["stderr"][len("Error: "):-1], line["class"]) if case["exit_status"] else None
                 self.assertEqual("class" in case, bool(case["exit_status"]))
                 # The case's key alone, and as a keyring of one key (when it
                 # makes one: a key's own failures come when it is made, those
@@ -153,12 +178,7 @@ class CommandTable(unittest.TestCase):
                     data, signature = content(data_path), content(signature_path)
                     self.assertEqual(self.verdict(lambda: upverify.verify_buffers(given, data, signature)), expected)
                     for size in (len(data) or 1, 1):
-                        def streamed():
-                            verifier = upverify.Verifier(given, signature)
-                            for at in range(0, len(data), size):
-                                verifier.update(data[at:at + size])
-                            return verifier.finish()
-                        self.assertEqual(self.verdict(streamed), expected)
+                        self.assertEqual(self.verdict(lambda: fed(given, signature, data, size).finish()), expected)
 
     @staticmethod
     def prepare(case, work):
@@ -181,85 +201,87 @@ class CommandTable(unittest.TestCase):
             call()
             return None
         except upverify.VerificationError as failure:
-            self.assertIs(type(failure), FAILURE_CLASSES[failure.failure_class])
-            self.assertEqual((failure.could_not_check, failure.key_index), (failure.failure_class == "unavailable", None))
-            return str(failure), failure.failure_class
+            text, _, failure_class, key_index = failure_of(self, failure)
+            self.assertIsNone(key_index)
+            return text, failure_class
+
+
+class KeyringTable(unittest.TestCase):
+    """Every case of tests/vectors/keyrings.json: a Keyring of the case's key
+    arguments is made, or refused with the case's failure (its class, kind
+    and key_index); one that is made gives the case's verdict through
+    verify_buffers and the Verifier, whole and a byte at a time."""
+
+    def test_every_case_gives_its_outcome(self):
+        for case in vectors("keyrings.json"):
+            with self.subTest(case=case["id"]):
+                data, signature = self.bytes_of(case["data"]), self.bytes_of(case["signature"])
+                made = case["keyring"]
+                try:
+                    keyring = upverify.Keyring(case["keys"])
+                except upverify.VerificationError as failure:
+                    self.assertEqual(failure_of(self, failure),
+                                     (made.get("failure"), made.get("kind"), made.get("class"), made.get("key_index")))
+                    continue
+                self.assertIn("size", made)
+                verdict = case["verdict"]
+                expected = ((verdict["trusted_comment"], bytes.fromhex(verdict["key_id"])) if "key_id" in verdict
+                            else (verdict["failure"], verdict["kind"], verdict["class"], None))
+                for call in (lambda: upverify.verify_buffers(keyring, data, signature),
+                             lambda: fed(keyring, signature, data, len(data) or 1).finish(),
+                             lambda: fed(keyring, signature, data, 1).finish()):
+                    self.assertEqual(self.verdict(call), expected)
+
+    @staticmethod
+    def bytes_of(value):
+        """The bytes of {"text": S} or {"base64": B}."""
+        (form, text), = value.items()
+        return text.encode() if form == "text" else base64.b64decode(text, validate=True)
+
+    def verdict(self, call):
+        """The trusted comment and key id the call gives, or its failure as
+        the table states one."""
+        try:
+            verified = call()
+            self.assertIsInstance(verified, upverify.Verified)
+            return str(verified), verified.key_id
+        except upverify.VerificationError as failure:
+            return failure_of(self, failure)
 
 
 class Rotation(unittest.TestCase):
     @unittest.skipUnless(shutil.which("minisign"), "minisign is not installed")
-    def test_a_keyring_takes_each_signature_under_the_key_its_id_names(self):
+    def test_a_keyring_gives_the_key_id_minisign_named(self):
+        # Each signature verifies under its own key, whose id the Verified
+        # carries: the id minisign gave the key.
         data = b"update 2.0"
-        with tempfile.TemporaryDirectory() as old_work, tempfile.TemporaryDirectory() as new_work, \
-                tempfile.TemporaryDirectory() as third_work:
+        with tempfile.TemporaryDirectory() as old_work, tempfile.TemporaryDirectory() as new_work:
             old_key, old_signature = sign_with_minisign(old_work, data, "signed by the old key")
             new_key, new_signature = sign_with_minisign(new_work, data, "signed by the new key")
-            _, unknown_signature = sign_with_minisign(third_work, data, "signed by another key")
         keyring = upverify.Keyring([old_key, new_key])
-        # Each verifies under its own key, whose id the Verified carries: the
-        # id minisign gave the key.
         (old_id, old_hex), (new_id, new_hex) = key_id_of(old_key), key_id_of(new_key)
         self.assertNotEqual(old_id, new_id)
-        for key_id, hex_id in ((old_id, old_hex), (new_id, new_hex)):
+        for signature, comment, key_id, hex_id in ((old_signature, "signed by the old key", old_id, old_hex),
+                                                   (new_signature, "signed by the new key", new_id, new_hex)):
             self.assertEqual(int.from_bytes(key_id, "little"), int(hex_id, 16))
-        with upverify.Verifier(keyring, old_signature) as verifier:
-            verifier.update(data)
-        for verified, comment, key_id in (
-                (upverify.verify_buffers(keyring, data, old_signature), "signed by the old key", old_id),
-                (upverify.verify_buffers(keyring, data, new_signature), "signed by the new key", new_id),
-                (upverify.verify_buffers(upverify.Keyring([new_key, old_key, new_key]), data, new_signature),
-                 "signed by the new key", new_id),
-                (verifier.finish(), "signed by the old key", old_id)):
+            verified = upverify.verify_buffers(keyring, data, signature)
             self.assertEqual((verified, verified.key_id), (comment, key_id))
 
-        # Each failure raised as its class, with its kind and, for a keyring
-        # that cannot be made, the key argument that failed (the same key
-        # twice counts as two arguments).
-        failures = [
-            (lambda: upverify.verify_buffers(keyring, data, unknown_signature), upverify.Refused, "UnexpectedKeyId",
-             None),
-            (lambda: upverify.verify_buffers(keyring, data + b"!", old_signature), upverify.Refused,
-             "InvalidSignature", None),
-            (lambda: upverify.verify_files(keyring, "/no/such/file", os.devnull), upverify.Unavailable, "NotFound",
-             None),
-            (lambda: upverify.Keyring([old_key, "!"]), upverify.BadInput, "InvalidByte", 1),
-            (lambda: upverify.Keyring([old_key, old_key, base64.b64encode(b"no key line")]), upverify.BadInput,
-             "Message", 2),
-            (lambda: upverify.Keyring([]), upverify.Unavailable, "Message", None),
-        ]
-        for call, failure_class, kind, key_index in failures:
-            with self.subTest(failure_class=failure_class.__name__, kind=kind):
-                with self.assertRaises(failure_class) as raised:
-                    call()
-                self.assertEqual((raised.exception.kind, raised.exception.key_index), (kind, key_index))
+    def test_what_the_table_does_not_hold(self):
+        # A file under a keyring that the system does not give, and one key
+        # where a list of them is due.
+        with self.assertRaises(upverify.Unavailable) as raised:
+            upverify.verify_files(upverify.Keyring([KEY]), "/no/such/file", os.devnull)
+        self.assertEqual((raised.exception.kind, raised.exception.key_index), ("NotFound", None))
         with self.assertRaises(TypeError):
-            upverify.Keyring(old_key)  # one key, not a list of them
-
-    def test_two_keys_with_one_key_id_make_no_keyring(self):
-        # The shipped example's key with another key's bytes under its id.
-        key_text = base64.b64decode(KEY).decode()
-        comment, line = key_text.splitlines()[:2]
-        raw = bytearray(base64.b64decode(line))
-        raw[10:] = bytes(32)
-        raw[10] = 2  # y = 2: a point or not, it is another key
-        forged = base64.b64encode(f"{comment}\n{base64.b64encode(bytes(raw)).decode()}\n".encode()).decode()
-        with self.assertRaises(upverify.BadInput) as raised:
-            upverify.Keyring([KEY, forged])
-        self.assertEqual(str(raised.exception), '"two different public keys have the same key id"')
-        self.assertEqual(raised.exception.key_index, 1)  # the second of the two
+            upverify.Keyring(KEY)  # one key, not a list of them
 
 
 class Streaming(unittest.TestCase):
-    def fed(self, key, data, chunk):
-        with upverify.Verifier(key, SIGNATURE) as verifier:
-            for at in range(0, len(data), chunk):
-                verifier.update(data[at:at + chunk])
-        return verifier
-
     def test_chunks_of_any_size_give_the_same_verdict(self):
         for chunk in (1, 7, len(DATA)):
             with self.subTest(chunk=chunk):
-                self.assertEqual(self.fed(KEY, DATA, chunk).finish(), EXAMPLE_COMMENT)
+                self.assertEqual(fed(KEY, SIGNATURE, DATA, chunk).finish(), EXAMPLE_COMMENT)
         verifier = upverify.Verifier(KEY, SIGNATURE)
         verifier.update(memoryview(DATA))
         self.assertFalse(verifier.failed)
@@ -269,7 +291,7 @@ class Streaming(unittest.TestCase):
             with self.assertRaises(ValueError):
                 late()
         # A with block ends the verification; finish after it gives the verdict.
-        verifier = self.fed(KEY, DATA, 7)
+        verifier = fed(KEY, SIGNATURE, DATA, 7)
         with self.assertRaises(ValueError):
             verifier.update(DATA)
         self.assertEqual(verifier.finish(), EXAMPLE_COMMENT)
@@ -283,7 +305,7 @@ class Streaming(unittest.TestCase):
         self.assertEqual(str(raised.exception), "InvalidByte(0, 33)")
 
     def test_tampered_data_fails_at_the_end(self):
-        verifier = self.fed(KEY, DATA[:-1], 5)
+        verifier = fed(KEY, SIGNATURE, DATA[:-1], 5)
         with self.assertRaises(upverify.Refused) as raised:
             verifier.finish()
         self.assertEqual(str(raised.exception), "InvalidSignature")

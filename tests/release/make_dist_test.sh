@@ -16,10 +16,11 @@
 # refuse a changed command and an older release signed by the same key; both
 # commands are fully static and stripped, the x86-64 one verifies the
 # example in an empty environment and the aarch64 one under qemu-aarch64
-# with no C library to load. The source tarball is checked by
-# make_dist_source_test.sh, once this test has made it. Uncommitted changes
-# in SOURCE_DIR are not tested: make-dist makes the artifacts from the
-# commit alone.
+# with no C library to load; the Windows zip holds exactly its files, and
+# its command verifies the example under Wine with no DLL but the system's.
+# The source tarball is checked by make_dist_source_test.sh, once this test
+# has made it. Uncommitted changes in SOURCE_DIR are not tested: make-dist
+# makes the artifacts from the commit alone.
 #
 #   make_dist_test.sh SOURCE_DIR UPVERIFY WORK_DIR
 set -euo pipefail
@@ -29,7 +30,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "skipped: $*"; exit 77; }
 
 git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 || skip "not a git checkout"
-for tool in minisign:minisign qemu-aarch64:qemu-user aarch64-linux-gnu-g++:g++-aarch64-linux-gnu; do
+for tool in minisign:minisign qemu-aarch64:qemu-user aarch64-linux-gnu-g++:g++-aarch64-linux-gnu \
+  x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine; do
   command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (apt-get install ${tool#*:})"
 done
 commit=$(git -C "$source_dir" rev-parse HEAD)
@@ -47,7 +49,7 @@ examples=$source_dir/examples
 # fail, and an environment that each build would take up if it could.
 mkdir -p "$work/decoys"
 printf '[core]\n\tautocrlf = true\n' >"$work/home/.gitconfig"  # git archive would write CRLF line ends
-for compiler in cc c++ gcc g++ aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ ld; do
+for compiler in cc c++ gcc g++ aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ ld; do
   printf '#!/bin/sh\necho "a decoy %s ran" >&2\nexit 1\n' "$compiler" >"$work/decoys/$compiler"
   chmod +x "$work/decoys/$compiler"
 done
@@ -66,7 +68,7 @@ make_dist a 022 C UTC
 make_dist b 077 C.UTF-8 Pacific/Kiritimati "${polluted[@]}"
 dist=$work/a/dist
 
-artifacts=("$name-aarch64-linux" "$name-x86_64-linux" "$name.tar.gz"
+artifacts=("$name-aarch64-linux" "$name-x86_64-linux" "$name-x86_64-windows.zip" "$name.tar.gz"
   "libupverify-dev_${version}-1_amd64.deb" "libupverify0_${version}-1_amd64.deb" "upverify_${version}-1_amd64.deb")
 expected=$(printf '%s\n' "${artifacts[@]}" SHA256SUMS SHA256SUMS.minisig SHA256SUMS.sig | sort)
 for run in a b; do
@@ -148,3 +150,24 @@ for arch in x86_64 aarch64; do
 done
 verifies_example "the x86-64 command in an empty environment" env -i "$dist/$name-x86_64-linux"
 verifies_example "the aarch64 command under qemu-aarch64" env -i "$(command -v qemu-aarch64)" "$dist/$name-aarch64-linux"
+
+# The Windows zip: exactly its files; the command needs no DLL but the
+# system's and verifies the example under Wine; the DLL exports exactly the
+# functions of the C header.
+zip_listing=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+  "$dist/$name-x86_64-windows.zip")
+[ "$zip_listing" = "$(printf '%s\n' LICENSE README.txt bin/upverify.dll bin/upverify.exe include/upverify/upverify.h \
+  lib/libupverify.dll.a lib/upverify.lib)" ] || fail "the Windows zip holds: $(tr '\n' ' ' <<<"$zip_listing")"
+mkdir "$work/windows"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+  "$dist/$name-x86_64-windows.zip" "$work/windows"
+imports=$(x86_64-w64-mingw32-objdump -p "$work/windows/bin/upverify.exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')
+[ "$imports" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || fail "upverify.exe imports from: $imports"
+exports=$(x86_64-w64-mingw32-objdump -p "$work/windows/bin/upverify.dll" |
+  sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *[0-9]*\] //p' | sort)
+[ "$exports" = "$(grep -o '^[a-z].*[ *]upverify_[a-z_]*(' "$source_dir/include/upverify/upverify.h" |
+  grep -o 'upverify_[a-z_]*($' | tr -d '(' | sort)" ] || fail "upverify.dll exports: $(tr '\n' ' ' <<<"$exports")"
+wine_env=(HOME="$work/home" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
+env "${wine_env[@]}" wineboot --init >/dev/null 2>&1
+verifies_example "the Windows command under Wine" env "${wine_env[@]}" wine \
+  "$work/windows/bin/upverify.exe"

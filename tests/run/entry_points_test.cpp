@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/pieces.hpp"
 #include "support/signer.hpp"
 #include "support/vectors.hpp"
+#include "support/verdict.hpp"
 #include "upverify/upverify.h"
 #include "upverify/upverify.hpp"
 
@@ -25,50 +27,11 @@ namespace upverify::test {
 
 namespace {
 
-// What the command's case says, as the library gives it: "valid", or the
-// failure's class and the failure line without "Error: " and the line feed.
+// What a failing case says, as the library gives it (support/verdict.hpp):
+// the failure's class and the failure line without "Error: " and the line
+// feed.
 std::string verdict_of(const CliCase& c) {
-    if (c.exit_status == 0) return "valid";
     return c.failure_class + " " + c.standard_error.substr(7, c.standard_error.size() - 8);
-}
-
-const char* class_name(FailureClass of) {
-    switch (of) {
-        case FailureClass::Refused: return "refused";
-        case FailureClass::BadInput: return "bad_input";
-        case FailureClass::Unavailable: break;
-    }
-    return "unavailable";
-}
-
-std::string rendered(const std::expected<Verified, Failure>& verdict) {
-    if (verdict) return "valid";
-    return class_name(failure_class(verdict.error())) + std::string(" ") + render_failure(verdict.error());
-}
-
-std::string rendered(upverify_result* result) {
-    const char* failure = upverify_result_failure(result);
-    const int result_class = upverify_result_class(result);
-    const char* name = result_class == UPVERIFY_CLASS_REFUSED       ? "refused"
-                       : result_class == UPVERIFY_CLASS_BAD_INPUT   ? "bad_input"
-                       : result_class == UPVERIFY_CLASS_UNAVAILABLE ? "unavailable"
-                                                                    : "(no class)";
-    std::string text = upverify_result_ok(result) != 0 ? "valid"
-                                                       : name + std::string(" ") + (failure != nullptr ? failure : "");
-    upverify_result_free(result);
-    return text;
-}
-
-// The pieces of `data`: sizes taken from `sizes` in turn (all of it at once
-// when `sizes` is empty).
-std::vector<std::string_view> pieces_of(std::string_view data, const std::vector<std::size_t>& sizes) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t at = 0, i = 0; at < data.size(); ++i) {
-        const std::size_t n = sizes.empty() ? data.size() : std::min(sizes[i % sizes.size()], data.size() - at);
-        pieces.push_back(data.substr(at, n));
-        at += n;
-    }
-    return pieces;
 }
 
 // The content of `path` when it names a regular file.
@@ -115,7 +78,13 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
     c.make_files_in(dir);
     const std::vector<std::string> arguments = c.arguments_in(dir.path());
     const std::string& key = arguments[0];
-    const std::string expected = verdict_of(c);
+    // The table does not hold what a valid case vouches for: the verdict of
+    // verify_files, which must pass, is what every other entry point gives.
+    const std::string first = rendered(verify_files(key, arguments[1], arguments[2]));
+    const std::string expected = c.exit_status == 0 ? first : verdict_of(c);
+    if (c.exit_status == 0) {
+        EXPECT_TRUE(first.starts_with("valid ")) << first;
+    }
 
     // The key once more as a keyring of one key. In C a keyring keeps the
     // failure of its key and gives it where the command gives the key's: so
@@ -136,7 +105,7 @@ TEST_P(EntryPoints, GiveTheCommandsVerdict) {
         EXPECT_EQ(upverify_keyring_failed_key(c_keyring.get()), -1);
     }
 
-    EXPECT_EQ(rendered(verify_files(key, arguments[1], arguments[2])), expected) << "verify_files";
+    EXPECT_EQ(first, expected) << "verify_files";
     EXPECT_EQ(rendered(upverify_verify_files(key.c_str(), arguments[1].c_str(), arguments[2].c_str())), expected)
         << "upverify_verify_files";
     EXPECT_EQ(rendered(upverify_keyring_verify_files(c_keyring.get(), arguments[1].c_str(), arguments[2].c_str())),

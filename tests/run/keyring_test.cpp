@@ -1,102 +1,128 @@
 // SPDX-License-Identifier: ISC
-// Keys rotated: a keyring of the old key and the new one takes each
-// signature under the key its key id names, refuses what no key of it names,
-// and is refused itself when its keys cannot be told apart or one is bad.
-// (Every case of the command's table runs under a keyring of its one key in
+// Keys rotated: the cases of tests/vectors/keyrings.json, one test each,
+// through the C++ Keyring (made or refused, then verify_buffers and the
+// Verifier, whole and in pieces) and the C keyring (its failure and failed
+// key, then upverify_keyring_verify_buffers and its stream, whole and in
+// pieces, each with the failure's class and kind); and the file, which is
+// exactly what its generator makes. Beyond the table: threads that reach a
+// key's first verification at once, and keyrings copied, moved and freed
+// before their streams. (Python runs the same table in tests/python; every
+// case of the command's table runs under a keyring of its one key in
 // tests/run/entry_points_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/base64.hpp"
+#include "support/pieces.hpp"
 #include "support/signer.hpp"
+#include "support/vectors.hpp"
+#include "support/verdict.hpp"
 #include "upverify/upverify.h"
 #include "upverify/upverify.hpp"
 
 namespace upverify::test {
 namespace {
 
-std::string rendered(const std::expected<Verified, Failure>& verdict) {
-    if (!verdict) return render_failure(verdict.error());
-    return "valid " + std::to_string(verdict->key_id[0]);  // the key ids are 8 copies of one byte
+// What the case's verification gives, as rendered() shows it.
+std::string verdict_of(const KeyringCase& c) {
+    if (c.failure) return c.failure->failure_class + " " + c.failure->text;
+    return "valid " + to_hex(c.key_id) + ": " + c.trusted_comment;
 }
 
-TEST(Keyring, TakesEachSignatureUnderTheKeyItsKeyIdNames) {
-    const TestKeyPair old_key = TestKeyPair::from_byte(0x01);
-    const TestKeyPair new_key = TestKeyPair::from_byte(0x02);
-    const TestKeyPair unknown = TestKeyPair::from_byte(0x03);
-    KeyParts same_id = new_key.key_parts();  // another key that old_key's id would name
-    same_id.key_id = old_key.key_id;
-    const std::string data = "update 2.0";
-    const auto key_of = [](const KeyParts& parts) { return base64(key_text(parts)); };
-    const auto signed_by = [&](const TestKeyPair& key, bool prehashed = true) {
-        return base64(signature_text(sign_minisign(key, bytes_of(data), "trusted comment: 2.0", prehashed)));
-    };
-    const std::string old_arg = key_of(old_key.key_parts()), new_arg = key_of(new_key.key_parts());
-
-    struct Case {
-        const char* what;
-        std::vector<std::string> keys;
-        std::string signature;
-        std::string verdict;  // of verify_buffers, the Verifier and the C interface alike
-        std::size_t size;     // of the keyring; 0 when it is refused
-        std::ptrdiff_t failed_key = -1;  // the key argument a refused keyring names
-    };
-    const std::vector<Case> cases = {
-        {"the old key's signature", {old_arg, new_arg}, signed_by(old_key), "valid 1", 2},
-        {"the new key's signature", {old_arg, new_arg}, signed_by(new_key), "valid 2", 2},
-        {"the new key's signature, the keys the other way round", {new_arg, old_arg}, signed_by(new_key), "valid 2", 2},
-        {"a key id no key has", {old_arg, new_arg}, signed_by(unknown), "UnexpectedKeyId", 2},
-        {"a legacy signature by a key of the keyring", {old_arg, new_arg}, signed_by(old_key, false),
-         "UnexpectedAlgorithm", 2},
-        {"the same key twice is one key", {old_arg, "\n" + old_arg + "\n"}, signed_by(old_key), "valid 1", 1},
-        {"two different keys with one key id", {old_arg, key_of(same_id)}, signed_by(old_key),
-         R"("two different public keys have the same key id")", 0, 1},
-        {"the same id twice after the same key twice", {old_arg, new_arg, old_arg, key_of(same_id)}, signed_by(old_key),
-         R"("two different public keys have the same key id")", 0, 3},
-        {"a bad second key", {old_arg, "!"}, signed_by(old_key), "InvalidByte(0, 33)", 0, 1},
-        {"a bad key before two keys with one id", {old_arg, "!", key_of(same_id)}, signed_by(old_key),
-         "InvalidByte(0, 33)", 0, 1},
-        {"two keys with one id before a bad key", {old_arg, key_of(same_id), "!"}, signed_by(old_key),
-         R"("two different public keys have the same key id")", 0, 1},
-        {"no key", {}, signed_by(old_key), R"("missing public key")", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<std::string_view> keys(c.keys.begin(), c.keys.end());
-        const auto keyring = Keyring::from_key_arguments(keys);
-        std::vector<const char*> c_keys;
-        for (const std::string& key : c.keys) c_keys.push_back(key.c_str());
-        upverify_keyring* c_keyring = upverify_keyring_new(c_keys.data(), c_keys.size());
-        const char* c_failure = upverify_keyring_failure(c_keyring);
-        EXPECT_EQ(upverify_keyring_failed_key(c_keyring), c.failed_key) << "the C interface";
-        upverify_result* c_result =
-            upverify_keyring_verify_buffers(c_keyring, data.data(), data.size(), c.signature.data(), c.signature.size());
-        const std::string c_verdict = upverify_result_ok(c_result) != 0
-                                          ? "valid " + std::to_string(upverify_result_key_id(c_result)[0])
-                                          : upverify_result_failure(c_result);
-        upverify_result_free(c_result);
-        upverify_keyring_free(c_keyring);
-        EXPECT_EQ(c_verdict, c.verdict) << "the C interface";
-
-        if (!keyring) {
-            EXPECT_EQ(c.size, 0u);
-            EXPECT_EQ(render_failure(keyring.error().failure), c.verdict);
-            const std::optional<std::size_t> index =
-                c.failed_key < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(c.failed_key));
-            EXPECT_EQ(keyring.error().key_index, index);
-            ASSERT_NE(c_failure, nullptr);
-            continue;
-        }
-        EXPECT_EQ(keyring->size(), c.size);
-        EXPECT_EQ(rendered(verify_buffers(*keyring, bytes_of(data), c.signature)), c.verdict);
-        Verifier verifier(*keyring, c.signature);
-        verifier.update(bytes_of(data));
-        EXPECT_EQ(rendered(std::move(verifier).finish()), c.verdict) << "the Verifier";
+// A C keyring of the key arguments, freed with the test.
+class CKeyring {
+public:
+    explicit CKeyring(const std::vector<std::string>& keys) {
+        std::vector<const char*> arguments;
+        for (const std::string& key : keys) arguments.push_back(key.c_str());
+        keyring_ = upverify_keyring_new(arguments.data(), arguments.size());
     }
+    CKeyring(const CKeyring&) = delete;
+    CKeyring& operator=(const CKeyring&) = delete;
+    ~CKeyring() { upverify_keyring_free(keyring_); }
+    const upverify_keyring* get() const { return keyring_; }
+
+private:
+    upverify_keyring* keyring_;
+};
+
+// The data whole, a byte at a time and in uneven pieces.
+const std::vector<std::vector<std::size_t>> kPieceSizes = {{}, {1}, {3, 1, 64, 7}};
+
+class KeyringCases : public ::testing::TestWithParam<KeyringCase> {};
+
+TEST_P(KeyringCases, GiveTheCasesOutcome) {
+    const KeyringCase& c = GetParam();
+    SCOPED_TRACE(c.description);
+    const std::string expected = verdict_of(c);
+
+    // C++: a keyring that cannot be made is refused as it is made.
+    const std::vector<std::string_view> keys(c.keys.begin(), c.keys.end());
+    const auto keyring = Keyring::from_key_arguments(keys);
+    if (c.keyring_failure) {
+        ASSERT_FALSE(keyring.has_value()) << "a keyring of " << keyring->size() << " keys";
+        const Failure& failure = keyring.error().failure;
+        EXPECT_EQ(rendered(std::unexpected(failure)), c.keyring_failure->failure_class + " " + c.keyring_failure->text);
+        EXPECT_STREQ(failure_kind(failure), c.keyring_failure->kind.c_str());
+        EXPECT_EQ(keyring.error().key_index, c.failed_key);
+    } else {
+        ASSERT_TRUE(keyring.has_value()) << render_failure(keyring.error().failure);
+        EXPECT_EQ(keyring->size(), c.size);
+        const auto verdict = verify_buffers(*keyring, bytes_of(c.data), c.signature);
+        EXPECT_EQ(rendered(verdict), expected) << "verify_buffers";
+        if (!verdict && c.failure) {
+            EXPECT_STREQ(failure_kind(verdict.error()), c.failure->kind.c_str()) << "verify_buffers";
+        }
+        for (const std::vector<std::size_t>& sizes : kPieceSizes) {
+            Verifier verifier(*keyring, c.signature);
+            for (const std::string_view piece : pieces_of(c.data, sizes)) verifier.update(bytes_of(piece));
+            EXPECT_EQ(rendered(std::move(verifier).finish()), expected) << "Verifier, " << sizes.size() << " sizes";
+        }
+    }
+
+    // C: a keyring that cannot be made keeps its failure, and gives it at
+    // that key argument's step of every verification under it.
+    const CKeyring c_keyring(c.keys);
+    const char* keyring_failure = upverify_keyring_failure(c_keyring.get());
+    if (c.keyring_failure) {
+        ASSERT_NE(keyring_failure, nullptr);
+        EXPECT_EQ(keyring_failure, c.keyring_failure->text) << "upverify_keyring_failure";
+    } else {
+        EXPECT_EQ(keyring_failure, nullptr) << keyring_failure;
+    }
+    EXPECT_EQ(upverify_keyring_failed_key(c_keyring.get()),
+              c.failed_key ? static_cast<std::ptrdiff_t>(*c.failed_key) : -1);
+    const auto expect_verdict = [&](upverify_result* result, const std::string& what) {
+        const char* kind = upverify_result_kind(result);
+        EXPECT_EQ(kind != nullptr ? kind : "(none)", c.failure ? c.failure->kind : "(none)") << what;
+        EXPECT_EQ(upverify_result_could_not_check(result), c.failure && c.failure->failure_class == "unavailable")
+            << what;
+        EXPECT_EQ(rendered(result), expected) << what;
+    };
+    expect_verdict(upverify_keyring_verify_buffers(c_keyring.get(), c.data.data(), c.data.size(), c.signature.data(),
+                                                   c.signature.size()),
+                   "upverify_keyring_verify_buffers");
+    for (const std::vector<std::size_t>& sizes : kPieceSizes) {
+        upverify_stream* stream =
+            upverify_keyring_stream_start(c_keyring.get(), c.signature.data(), c.signature.size());
+        for (const std::string_view piece : pieces_of(c.data, sizes)) {
+            upverify_stream_update(stream, piece.data(), piece.size());
+        }
+        expect_verdict(upverify_stream_finish(stream),
+                       "upverify_keyring_stream, " + std::to_string(sizes.size()) + " sizes");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, KeyringCases, ::testing::ValuesIn(load_keyring_cases()),
+                         [](const ::testing::TestParamInfo<KeyringCase>& param) { return param.param.id; });
+
+TEST(KeyringVectors, AreWhatTheGeneratorMakes) {
+    EXPECT_EQ(difference_from_generator(UPVERIFY_KEYRING_VECTOR_GENERATOR, "keyrings.json"), "");
 }
 
 TEST(Keyring, MakesEachKeysTableOnceWhenThreadsVerifyUnderItAtOnce) {

@@ -7,6 +7,7 @@
 #include "support/base64.hpp"
 #include "support/files.hpp"
 #include "support/signer.hpp"
+#include "support/verdict.hpp"
 #include "intake/signature.hpp"
 #include "upverify/upverify.hpp"
 
@@ -24,10 +25,6 @@ protected:
     const std::string key_argument = base64(key_text(key.key_parts()));
     const std::string signature_file_text =
         base64(signature_text(sign_minisign(key, data, "trusted comment: library"))) + "\n";
-
-    static std::string rendered(const std::expected<Verified, Failure>& outcome) {
-        return outcome ? "valid" : render_failure(outcome.error());
-    }
 };
 
 TEST_F(Library, ValidInputsGiveTheSignedCommentAndTheKeyId) {
@@ -57,7 +54,8 @@ TEST_F(Library, APathWithAZeroByteIsRefusedNotCut) {
     // "d\0x" would reach the OS as "d", a file that exists and verifies.
     const std::string data_path = dir.write("d", content);
     const std::string signature_path = dir.write("s", signature_file_text);
-    const std::string refusal = "Custom { kind: InvalidInput, message: \"file name contained an unexpected NUL byte\" }";
+    const std::string refusal =
+        "unavailable Custom { kind: InvalidInput, message: \"file name contained an unexpected NUL byte\" }";
     EXPECT_EQ(rendered(verify_files(key_argument, data_path + "\0x"s, signature_path)), refusal);
     EXPECT_EQ(rendered(verify_files(key_argument, data_path, signature_path + "\0x"s)), refusal);
     // Earlier steps still come first.

@@ -9,7 +9,9 @@
 
 #include "support/base64.hpp"
 #include "support/files.hpp"
+#include "support/pieces.hpp"
 #include "support/signer.hpp"
+#include "support/verdict.hpp"
 #include "upverify/upverify.hpp"
 
 namespace upverify::test {
@@ -17,22 +19,12 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string rendered(const std::expected<Verified, Failure>& verdict) {
-    return verdict ? "valid: " + verdict->trusted_comment : render_failure(verdict.error());
-}
-
-// The verdict of a Verifier fed `data` in pieces of the sizes in `pieces`,
-// taken in turn and again from the start until the data runs out (one piece
-// of everything when `pieces` is empty).
+// The verdict of a Verifier fed `data` in pieces of the sizes in `sizes`
+// (support/pieces.hpp).
 std::expected<Verified, Failure> streamed(std::string_view key, std::string_view signature, std::string_view data,
-                                          const std::vector<std::size_t>& pieces) {
+                                          const std::vector<std::size_t>& sizes) {
     Verifier verifier(key, signature);
-    std::size_t at = 0;
-    for (std::size_t i = 0; at < data.size(); ++i) {
-        const std::size_t n = pieces.empty() ? data.size() : std::min(pieces[i % pieces.size()], data.size() - at);
-        verifier.update(bytes_of(data.substr(at, n)));
-        at += n;
-    }
+    for (const std::string_view piece : pieces_of(data, sizes)) verifier.update(bytes_of(piece));
     return std::move(verifier).finish();
 }
 
@@ -44,6 +36,9 @@ protected:
     const std::string key_argument = base64(key_text(key.key_parts()));
     const std::string comment = "trusted comment: version:7\tstreamed";
     const SignatureParts good = sign_minisign(key, bytes_of(data), comment);
+
+    // The verdict of the good signature: the comment, by the key (id 0x61 eight times).
+    const std::string passed = "valid 6161616161616161: version:7\tstreamed";
 
     static std::string file_text(const SignatureParts& parts) { return base64(signature_text(parts)) + "\n"; }
 };
@@ -61,7 +56,7 @@ TEST_F(Streaming, GivesWhatVerifyBuffersGivesForLargeDataInPiecesOfAnySize) {
             EXPECT_EQ(rendered(streamed(key_argument, file_text(good), *fed, pieces)), expected) << pieces.size() << " sizes";
         }
     }
-    EXPECT_EQ(rendered(streamed(key_argument, file_text(good), data, {1})), "valid: version:7\tstreamed");
+    EXPECT_EQ(rendered(streamed(key_argument, file_text(good), data, {1})), passed);
 }
 
 TEST_F(Streaming, FailsAtTheStartWhenNoDataIsNeeded) {
@@ -81,17 +76,17 @@ TEST_F(Streaming, FailsAtTheStartWhenNoDataIsNeeded) {
     EXPECT_FALSE(valid.failed());
     valid.update(bytes_of("not the data"));
     EXPECT_FALSE(valid.failed());  // a wrong digest shows only at the end
-    EXPECT_EQ(rendered(std::move(valid).finish()), "InvalidSignature");
+    EXPECT_EQ(rendered(std::move(valid).finish()), "refused InvalidSignature");
 }
 
 TEST_F(Streaming, AVerifierIsForOneVerification) {
-    const std::string spent = "Custom { kind: InvalidInput, message: \"verifier already finished\" }";
+    const std::string spent = "unavailable Custom { kind: InvalidInput, message: \"verifier already finished\" }";
     Verifier verifier(key_argument, file_text(good));
     verifier.update(bytes_of(data));
     Verifier moved = std::move(verifier);
     EXPECT_TRUE(verifier.failed());
     EXPECT_EQ(rendered(std::move(verifier).finish()), spent);
-    EXPECT_EQ(rendered(std::move(moved).finish()), "valid: version:7\tstreamed");
+    EXPECT_EQ(rendered(std::move(moved).finish()), passed);
     EXPECT_TRUE(moved.failed());
     moved.update(bytes_of(data));
     EXPECT_EQ(rendered(std::move(moved).finish()), spent);
@@ -99,7 +94,7 @@ TEST_F(Streaming, AVerifierIsForOneVerification) {
     Verifier assigned(key_argument, "");
     assigned = Verifier(key_argument, file_text(good));
     assigned.update(bytes_of(data));
-    EXPECT_EQ(rendered(std::move(assigned).finish()), "valid: version:7\tstreamed");
+    EXPECT_EQ(rendered(std::move(assigned).finish()), passed);
 }
 
 }  // namespace

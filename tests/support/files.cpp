@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: ISC
 #include "support/files.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,21 +8,14 @@
 
 namespace upverify::test {
 
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/upverify-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-}
-
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(native_path(path_), ignored);
 }
 
 std::string TempDir::write(std::string_view name, std::string_view content) const {
     const std::string file = path_ + "/" + std::string(name);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(native_path(file), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out) throw std::runtime_error("write " + file);
     return file;
@@ -34,7 +23,8 @@ std::string TempDir::write(std::string_view name, std::string_view content) cons
 
 std::string TempDir::make_dir(std::string_view name) const {
     const std::string dir = path_ + "/" + std::string(name);
-    if (::mkdir(dir.c_str(), 0700) != 0) throw std::runtime_error("mkdir " + dir);
+    std::error_code error;
+    if (!std::filesystem::create_directory(native_path(dir), error)) throw std::runtime_error("mkdir " + dir);
     return dir;
 }
 
@@ -50,7 +40,7 @@ std::string pattern(std::size_t size, std::uint32_t seed) {
 }
 
 std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(native_path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace upverify::test {
 // `size` bytes that look random and differ with `seed`: content for files
 // too large to write out, the same in every run.
 std::string pattern(std::size_t size, std::uint32_t seed);
+
+// The file system's name for `path`, the bytes a test hands to upverify: the
+// bytes themselves on POSIX systems, the UTF-16 they are the WTF-8 of on
+// Windows (files_posix.cpp, files_windows.cpp).
+std::filesystem::path native_path(const std::string& path);
 
 // All the bytes of the file at `path`; empty when it cannot be opened.
 std::string read_whole(const std::string& path);

@@ -109,11 +109,11 @@ Outcome run_process(const Launch& launch, bool with_program_name) {
             ::dup2(err_pipe[1], STDERR_FILENO);
         }
         if (launch.address_space) {
-            const rlimit limit{*launch.address_space, *launch.address_space};
+            const rlimit limit{static_cast<rlim_t>(*launch.address_space), static_cast<rlim_t>(*launch.address_space)};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kNotStarted);
         }
         if (launch.file_size) {
-            const rlimit limit{*launch.file_size, *launch.file_size};
+            const rlimit limit{static_cast<rlim_t>(*launch.file_size), static_cast<rlim_t>(*launch.file_size)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNotStarted);
         }
         if (launch.as_user) {
@@ -184,5 +184,7 @@ Outcome run_upverify(const std::vector<std::string>& arguments, StandardError st
 }
 
 Outcome run(const Launch& launch) { return run_process(launch, true); }
+
+bool can_pass(const std::vector<std::string>&) { return true; }
 
 }  // namespace upverify::test

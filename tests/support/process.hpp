@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: ISC
-// Runs the built upverify binary and collects what the user sees.
+// Runs the built upverify binary and collects what the user sees. On POSIX
+// systems by fork and exec (process.cpp), on Windows by CreateProcessW
+// (process_windows.cpp), which takes what the POSIX systems alone have (the
+// limits, another user, the emulator's settings) as an error.
 #pragma once
 
-#include <sys/resource.h>
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ inline constexpr const char* kPlainBinary = UPVERIFY_PLAIN_BINARY;
 inline constexpr const char* kFaultShim = UPVERIFY_FAULT_SHIM;
 
 struct User {
-    uid_t uid;
-    gid_t gid;
+    std::uint32_t uid;
+    std::uint32_t gid;
 };
 
 // One run of a binary: the run above, and what may differ from it.
@@ -57,13 +58,19 @@ struct Launch {
     StandardError standard_error = StandardError::Captured;
     std::vector<std::string> environment = {};  // NAME=value entries; none by default
     std::optional<User> as_user = {};           // run with this user's ids alone (needs root)
-    std::optional<rlim_t> address_space = {};   // RLIMIT_AS for the run, in bytes
-    std::optional<rlim_t> file_size = {};       // RLIMIT_FSIZE for the run, in bytes
+    std::optional<std::uint64_t> address_space = {};  // RLIMIT_AS for the run, in bytes
+    std::optional<std::uint64_t> file_size = {};      // RLIMIT_FSIZE for the run, in bytes
     std::string error_file = {};                // with StandardError::File
     bool close_input_and_output = false;        // descriptors 0 and 1 closed too; nothing is captured
 };
 
 Outcome run(const Launch& launch);
+
+// Whether the system can give `arguments` to a program as they are: on
+// Windows, whose command line is UTF-16 and at most 32767 code units long,
+// only bytes that are WTF-8 can (src/intake/wtf8.hpp), and only so many; on
+// POSIX systems any bytes without a zero byte.
+bool can_pass(const std::vector<std::string>& arguments);
 
 // The exit status of a child that could not be set up or started.
 inline constexpr int kNotStarted = 127;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "intake/signature.hpp"
+#include "support/base64.hpp"
 
 namespace upverify::test {
 
@@ -33,6 +34,15 @@ TestKeyPair TestKeyPair::from_byte(std::uint8_t fill) {
     KeyId id;
     id.fill(fill);
     return from_seed(seed, id);
+}
+
+std::string secret_key_text(const TestKeyPair& key) {
+    std::vector<std::uint8_t> bytes = {'E', 'd', 0, 0, 'B', '2'};
+    bytes.resize(bytes.size() + 48);  // salt, operations limit, memory limit: unused without a password
+    bytes.insert(bytes.end(), key.key_id.begin(), key.key_id.end());
+    bytes.insert(bytes.end(), key.secret_key.begin(), key.secret_key.end());
+    bytes.resize(bytes.size() + 32);
+    return "untrusted comment: minisign encrypted secret key\n" + base64(bytes) + "\n";
 }
 
 Signature64 sign(const TestKeyPair& key, std::span<const std::uint8_t> message) {

@@ -28,6 +28,14 @@ struct TestKeyPair {
     KeyParts key_parts() const { return {{'E', 'd'}, key_id, public_key}; }
 };
 
+// The secret key file of `key` as `minisign -G -W` (no password) writes it: a
+// comment line and a line of 212 Base64 symbols holding the algorithm "Ed",
+// no key derivation (two zero bytes), the checksum algorithm "B2", 48 zero
+// bytes where an encrypted key keeps its salt and limits, the key id, the
+// 64-byte secret key and 32 zero bytes. Its line begins "RW", as a key line
+// does; for the mistake of giving it where the public key is due.
+std::string secret_key_text(const TestKeyPair& key);
+
 // A plain Ed25519 signature of `message`.
 Signature64 sign(const TestKeyPair& key, std::span<const std::uint8_t> message);
 

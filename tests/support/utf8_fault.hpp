@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace upverify::test {
+
+// The length of the UTF-8 sequence that the byte `lead` begins: 1 to 4, or 0
+// when it begins none (a continuation byte, C0, C1, F5 to FF).
+std::size_t utf8_sequence_length(std::uint8_t lead);
 
 // `size` bytes, ASCII up to `tail`, which stands in place of the last ones:
 // the byte at i is i % `modulus` (at most 128).

@@ -4,9 +4,11 @@
 #include "failure/utf8.hpp"
 #include "support/base64.hpp"
 #include "support/files.hpp"
+#include "support/process.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -237,6 +239,45 @@ void only_members(const JsonValue& object, std::initializer_list<std::string_vie
     }
 }
 
+// Throws unless `id` is a case id: letters, digits and underscores.
+void check_case_id(const std::string& id, const std::string& where) {
+    if (id.empty() || !std::all_of(id.begin(), id.end(), [](char ch) {
+            return is_digit(ch) || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
+        })) {
+        fail(where + ": an id of letters, digits and underscores expected");
+    }
+}
+
+// Whether `object` has a member `name`.
+bool has_member(const JsonValue& object, std::string_view name) {
+    const JsonValue::Object& members = object.as_object();
+    return std::any_of(members.begin(), members.end(), [&](const JsonMember& m) { return m.name == name; });
+}
+
+// ---- keyring cases ---------------------------------------------------------------
+
+constexpr std::string_view kKeyringFormat = "upverify-keyring-vectors/1";
+
+// The bytes of {"text": S} or {"base64": B}.
+std::string content_of(const JsonValue& value, const std::string& where) {
+    const JsonValue::Object& kind = value.as_object();
+    if (kind.size() == 1 && kind[0].name == "text") return kind[0].value.as_string();
+    if (kind.size() == 1 && kind[0].name == "base64") return from_base64(kind[0].value.as_string());
+    fail(where + ": one of text and base64 expected");
+}
+
+// The members failure, kind and class of `object`.
+CaseFailure failure_of(const JsonValue& object, const std::string& where) {
+    CaseFailure failure{object.member("failure").as_string(), object.member("kind").as_string(),
+                        object.member("class").as_string()};
+    if (failure.text.empty() || failure.kind.empty()) fail(where + ": an empty failure or kind");
+    if (failure.failure_class != "refused" && failure.failure_class != "bad_input" &&
+        failure.failure_class != "unavailable") {
+        fail(where + ": class is one of refused, bad_input and unavailable");
+    }
+    return failure;
+}
+
 // ---- speccheck ------------------------------------------------------------------
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -284,6 +325,25 @@ std::string read_vector_file(std::string_view name) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) fail("cannot read " + path);
     return content;
+}
+
+std::string difference_from_generator(const std::string& generator, std::string_view name) {
+    const TempDir dir;
+    const std::string path = dir.path() + "/" + std::string(name);
+    if (run(Launch{.arguments = {path}, .binary = generator.c_str()}).exit_status != 0) return generator + " failed";
+    const std::string made = read_whole(path);
+    const std::string committed = read_vector_file(name);
+    if (made == committed) return "";
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(made.begin(), made.end(), committed.begin(), committed.end()).first - made.begin());
+    // The line of a text that holds byte `at`.
+    const auto line_at = [at](std::string_view text) {
+        const std::size_t from = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+        return std::string(text.substr(from, text.find('\n', from) - from));
+    };
+    return "tests/vectors/" + std::string(name) + " is not what the generator makes, from line " +
+           std::to_string(1 + std::count(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+           "\n  committed: " + line_at(committed) + "\n  generated: " + line_at(made);
 }
 
 const JsonValue& JsonValue::member(std::string_view name) const {
@@ -408,7 +468,7 @@ std::vector<std::string> CliCase::arguments_in(std::string_view directory) const
     return out;
 }
 
-std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
+std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_view platform) {
     const JsonValue root = parse_json(json_text);
     only_members(root, {"format", "description", "cases"}, "cli.json");
     const std::string& format = root.member("format").as_string();
@@ -419,13 +479,10 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
         CliCase c;
         c.id = entry.member("id").as_string();
         const std::string where = "cli.json case \"" + c.id + "\"";
-        if (c.id.empty() || !std::all_of(c.id.begin(), c.id.end(), [](char ch) {
-                return is_digit(ch) || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-            })) {
-            fail(where + ": an id of letters, digits and underscores expected");
-        }
+        check_case_id(c.id, where);
         if (!ids.insert(c.id).second) fail(where + ": id repeated");
-        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "class"}, where);
+        only_members(entry, {"id", "description", "files", "arguments", "exit_status", "stderr", "class", "windows"},
+                     where);
         c.description = entry.member("description").as_string();
         for (const JsonMember& file : entry.member("files").as_object()) {
             const std::string file_where = where + ", file \"" + file.name + "\"";
@@ -460,13 +517,24 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
         if (exit_status < 0 || exit_status > 255) fail(where + ": exit status out of range");
         c.exit_status = static_cast<int>(exit_status);
         c.standard_error = entry.member("stderr").as_string();
-        const bool has_class = std::any_of(entry.as_object().begin(), entry.as_object().end(),
-                                           [](const JsonMember& member) { return member.name == "class"; });
+        const auto class_of = [&](const JsonValue& holder, const std::string& holder_where) {
+            const std::string& name = holder.member("class").as_string();
+            if (name != "refused" && name != "bad_input" && name != "unavailable") {
+                fail(holder_where + ": class is one of refused, bad_input and unavailable");
+            }
+            return name;
+        };
+        const bool has_class = has_member(entry, "class");
         if (has_class != (c.exit_status != 0)) fail(where + ": a class exactly when the case fails");
-        if (has_class) {
-            c.failure_class = entry.member("class").as_string();
-            if (c.failure_class != "refused" && c.failure_class != "bad_input" && c.failure_class != "unavailable") {
-                fail(where + ": class is one of refused, bad_input and unavailable");
+        if (has_class) c.failure_class = class_of(entry, where);
+        for (const JsonMember& m : entry.as_object()) {
+            if (m.name != "windows") continue;
+            if (c.exit_status == 0) fail(where + ": a Windows line only for a failing case");
+            only_members(m.value, {"stderr", "class"}, where + ", windows");
+            const std::string windows_class = class_of(m.value, where + ", windows");
+            if (platform == "windows") {
+                c.standard_error = m.value.member("stderr").as_string();
+                c.failure_class = windows_class;
             }
         }
         cases.push_back(std::move(c));
@@ -475,7 +543,7 @@ std::vector<CliCase> parse_cli_cases(std::string_view json_text) {
     return cases;
 }
 
-std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json")); }
+std::vector<CliCase> load_cli_cases() { return parse_cli_cases(read_vector_file("cli.json"), UPVERIFY_TEST_PLATFORM); }
 
 void CliCase::make_files_in(const TempDir& dir) const {
     for (const File& file : files) {
@@ -488,5 +556,68 @@ void CliCase::make_files_in(const TempDir& dir) const {
 }
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.id; }
+
+std::vector<KeyringCase> parse_keyring_cases(std::string_view json_text) {
+    const JsonValue root = parse_json(json_text);
+    only_members(root, {"format", "description", "cases"}, "keyrings.json");
+    const std::string& format = root.member("format").as_string();
+    if (format != kKeyringFormat) {
+        fail("keyrings.json: format \"" + format + "\", not \"" + std::string(kKeyringFormat) + "\"");
+    }
+    if (root.member("description").as_string().empty()) fail("keyrings.json: an empty description");
+    std::vector<KeyringCase> cases;
+    std::set<std::string> ids;
+    for (const JsonValue& entry : root.member("cases").as_array()) {
+        KeyringCase c;
+        c.id = entry.member("id").as_string();
+        const std::string where = "keyrings.json case \"" + c.id + "\"";
+        check_case_id(c.id, where);
+        if (!ids.insert(c.id).second) fail(where + ": id repeated");
+        only_members(entry, {"id", "description", "keys", "data", "signature", "keyring", "verdict"}, where);
+        c.description = entry.member("description").as_string();
+        for (const JsonValue& key : entry.member("keys").as_array()) {
+            c.keys.push_back(key.as_string());
+            if (c.keys.back().find('\0') != std::string::npos) fail(where + ": a key argument holds a zero byte");
+        }
+        c.data = content_of(entry.member("data"), where + ", data");
+        c.signature = content_of(entry.member("signature"), where + ", signature");
+
+        const JsonValue& keyring = entry.member("keyring");
+        if (has_member(keyring, "size")) {
+            only_members(keyring, {"size"}, where + ", keyring");
+            const long long size = keyring.member("size").as_integer();
+            if (size < 1) fail(where + ": a keyring made holds a key at least");
+            c.size = static_cast<std::size_t>(size);
+        } else {
+            only_members(keyring, {"failure", "kind", "class", "key_index"}, where + ", keyring");
+            c.keyring_failure = failure_of(keyring, where + ", keyring");
+            const JsonValue& index = keyring.member("key_index");
+            if (!std::holds_alternative<std::nullptr_t>(index.value)) {
+                const long long at = index.as_integer();
+                if (at < 0 || static_cast<std::size_t>(at) >= c.keys.size()) fail(where + ": key_index out of range");
+                c.failed_key = static_cast<std::size_t>(at);
+            }
+        }
+
+        const JsonValue& verdict = entry.member("verdict");
+        if (has_member(verdict, "failure")) {
+            only_members(verdict, {"failure", "kind", "class"}, where + ", verdict");
+            c.failure = failure_of(verdict, where + ", verdict");
+        } else {
+            only_members(verdict, {"trusted_comment", "key_id"}, where + ", verdict");
+            c.trusted_comment = verdict.member("trusted_comment").as_string();
+            c.key_id = from_hex(verdict.member("key_id").as_string());
+            if (c.key_id.size() != 8) fail(where + ": a key id of 8 bytes expected");
+            if (c.keyring_failure) fail(where + ": a keyring that cannot be made verifies nothing");
+        }
+        cases.push_back(std::move(c));
+    }
+    if (cases.empty()) fail("keyrings.json: no cases");
+    return cases;
+}
+
+std::vector<KeyringCase> load_keyring_cases() { return parse_keyring_cases(read_vector_file("keyrings.json")); }
+
+void PrintTo(const KeyringCase& c, std::ostream* os) { *os << c.id; }
 
 }  // namespace upverify::test

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: ISC
 // Loaders for the test vectors kept in tests/vectors: the Wycheproof EdDSA
 // verification file (JSON), the ed25519-speccheck edge cases (text), our own
-// command-line cases (cli.json), plus the hex helpers they need. Every loader throws
+// command-line cases (cli.json) and keyring cases (keyrings.json), plus the
+// hex helpers they need. Every loader throws
 // std::runtime_error, saying where, on anything it does not expect, so a
 // damaged or replaced file fails the tests loudly instead of shrinking them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,6 +30,11 @@ std::string to_hex(std::span<const std::uint8_t> bytes);
 
 // The whole content of `name` in the vectors directory.
 std::string read_vector_file(std::string_view name);
+
+// How `name` in the vectors directory differs from what `generator` writes
+// when given a path to write it to: empty when they are the same byte for
+// byte, else the first line where they part, as committed and as generated.
+std::string difference_from_generator(const std::string& generator, std::string_view name);
 
 // ---- JSON ---------------------------------------------------------------------
 
@@ -136,9 +143,54 @@ void PrintTo(const CliCase& c, std::ostream* os);
 
 // The cases of a cli.json text, in file order. Throws on an unknown format
 // or member, a repeated id, a file entry that is not exactly one of text,
-// base64 and directory, or Base64 that is not canonical.
-std::vector<CliCase> parse_cli_cases(std::string_view json_text);
-// The copy in the vectors directory.
+// base64 and directory, or Base64 that is not canonical. On `platform`
+// "windows" a case's failure line and class are its windows.stderr and
+// windows.class where it has them.
+std::vector<CliCase> parse_cli_cases(std::string_view json_text, std::string_view platform);
+// The copy in the vectors directory, with the lines of the system the tests
+// run on (UPVERIFY_TEST_PLATFORM: linux or windows).
 std::vector<CliCase> load_cli_cases();
+
+// ---- keyring cases (keyrings.json) ---------------------------------------------------
+
+// A failure as every interface gives it.
+struct CaseFailure {
+    std::string text;           // the failure line without "Error: " and the line feed
+    std::string kind;           // as failure_kind names it
+    std::string failure_class;  // "refused", "bad_input" or "unavailable"
+};
+
+// Key arguments made into a keyring, and data verified under it.
+struct KeyringCase {
+    std::string id;  // letters, digits and underscores
+    std::string description;
+    std::vector<std::string> keys;  // the key arguments, in order
+    std::string data;
+    std::string signature;  // the signature file's text
+
+    // Making the keyring: the number of keys it holds, or the failure that
+    // refuses it and the key argument (from 0) that failed, when one did.
+    std::size_t size = 0;
+    std::optional<CaseFailure> keyring_failure;
+    std::optional<std::size_t> failed_key;
+
+    // The verification under it: a failure, or the trusted comment and the
+    // id of the key that verified. For a keyring that cannot be made, what
+    // a keyring gives that keeps its failure.
+    std::optional<CaseFailure> failure;
+    std::string trusted_comment;
+    Bytes key_id;
+};
+
+void PrintTo(const KeyringCase& c, std::ostream* os);
+
+// The cases of a keyrings.json text, in file order. Throws on an unknown
+// format or member, a repeated id, a keyring or verdict that is not exactly
+// one of its two forms, a class that is none of the three, a key id that is
+// not 8 bytes of hex, a key argument with a zero byte, or Base64 that is not
+// canonical.
+std::vector<KeyringCase> parse_keyring_cases(std::string_view json_text);
+// The copy in the vectors directory.
+std::vector<KeyringCase> load_keyring_cases();
 
 }  // namespace upverify::test

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/base64.hpp"
+#include "support/json_text.hpp"
 #include "support/minisign.hpp"
 #include "support/signer.hpp"
 #include "support/utf8_fault.hpp"
@@ -41,6 +42,9 @@ struct Case {
     int exit_status = 1;
     std::string standard_error;
     std::string failure_class;  // of a failing case
+    // The failure line on Windows where it differs (exit status 1 there too),
+    // and its class.
+    std::optional<std::string> windows_standard_error;
 };
 
 std::vector<Case> cases;
@@ -64,12 +68,16 @@ void fails(std::string id, std::string description, std::vector<File> files, std
            std::string line) {
     std::string line_class = class_of(line);
     cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 1, std::move(line),
-                     std::move(line_class)});
+                     std::move(line_class), {}});
 }
 
 void passes(std::string id, std::string description, std::vector<File> files, std::vector<std::string> arguments) {
-    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", ""});
+    cases.push_back({std::move(id), std::move(description), std::move(files), std::move(arguments), 0, "", "", {}});
 }
+
+// The case just added fails on Windows with `line`: its C runtime's number
+// and message for the fault, or its rules for names.
+void on_windows(std::string line) { cases.back().windows_standard_error = std::move(line); }
 
 std::string in_dir(std::string_view name) { return "{dir}/" + std::string(name); }
 File directory(std::string name) { return {std::move(name), std::nullopt}; }
@@ -83,6 +91,8 @@ std::string utf8_fault_line_of(std::string_view bytes);
 const std::string kNotFound = error(R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })");
 const std::string kIsADirectory = error(R"(Os { code: 21, kind: IsADirectory, message: "Is a directory" })");
 const std::string kNotADirectory = error(R"(Os { code: 20, kind: NotADirectory, message: "Not a directory" })");
+// Windows opens no directory as a file: the C runtime gives EACCES for it.
+const std::string kPermissionDenied = error(R"(Os { code: 13, kind: PermissionDenied, message: "Permission denied" })");
 
 // ---- inputs -------------------------------------------------------------------------
 
@@ -203,8 +213,10 @@ void signature_file_cases() {
     with_signature_path("signature_file_empty_path", "The signature file path is the empty text.", {}, "", kNotFound);
     with_signature_path("signature_file_directory", "The signature file is a directory.", {directory("a.sig")},
                         in_dir("a.sig"), kIsADirectory);
+    on_windows(kPermissionDenied);
     with_signature_path("signature_file_below_a_file", "The signature file path goes on below a file.",
                         {{"file", "x"}}, in_dir("file/below"), kNotADirectory);
+    on_windows(kNotFound);  // Windows looks for the name and finds none
 
     const auto with_content = [](std::string id, std::string description, std::string content, std::string line) {
         fails(std::move(id), std::move(description), {kTheUpdate, {"update.bin.sig", std::move(content)}},
@@ -267,6 +279,7 @@ void data_file_cases() {
     };
     with_data_path("data_file_directory", "The data file is a directory.", {directory("update.d")}, in_dir("update.d"),
                    kIsADirectory);
+    on_windows(kPermissionDenied);
     with_data_path("data_file_missing", "The data file does not exist.", {}, in_dir("missing.bin"), kNotFound);
     with_data_path("data_file_empty_path", "The data file path is the empty text.", {}, "", kNotFound);
 
@@ -280,6 +293,10 @@ void data_file_cases() {
           {s.key_argument, in_dir("missing.bin"), in_dir("short.sig")}, kNotFound);
     fails("data_file_blank_after_path", "A blank at the end of a path names another file.",
           {kTheUpdate, kZeroSignatureFile}, {kZeroKey, in_dir("update.bin "), in_dir("zero.sig")}, kNotFound);
+    // Windows drops blanks and dots at the end of a name (not of a path that
+    // begins with \\?\): the path names update.bin, which the zero
+    // signature does not verify.
+    on_windows(error("InvalidSignature"));
 }
 
 void verification_cases() {
@@ -326,12 +343,13 @@ void verification_cases() {
                    sign_minisign(s.key, bytes_of(kPayload), kComment, false), error("UnexpectedAlgorithm"));
 }
 
-// As `base64` writes without -w0: a line feed after every 76 symbols.
-std::string wrapped_at_76(std::string_view text) {
+// As `base64` writes without -w0: `eol` after every 76 symbols (a line feed;
+// a carriage return and a line feed once a Windows tool has had the file).
+std::string wrapped_at_76(std::string_view text, std::string_view eol = "\n") {
     std::string lines;
     for (std::size_t at = 0; at < text.size(); at += 76) {
         lines += text.substr(at, 76);
-        lines += '\n';
+        lines += eol;
     }
     return lines;
 }
@@ -374,8 +392,16 @@ void mistake_cases() {
                            wrapped_at_76(wrapped), error("InvalidByte(76, 10)"));
     with_key("mistake_key_wrapped_at_76", "KEY wrapped by base64 without -w0.", wrapped_at_76(base64(public_key_text)),
              error("InvalidByte(76, 10)"));
+    with_signature_content("mistake_signature_wrapped_at_76_crlf", "SIG wrapped at 76 columns with CRLF line ends.",
+                           wrapped_at_76(wrapped, "\r\n"), error("InvalidByte(76, 13)"));
+    with_key("mistake_key_wrapped_at_76_crlf", "KEY wrapped at 76 columns with CRLF line ends.",
+             wrapped_at_76(base64(public_key_text), "\r\n"), error("InvalidByte(76, 13)"));
+    // A path's first byte that is no Base64 symbol, as a rule its dot, is
+    // where the key argument fails: the offset is the path's own.
     with_key("mistake_key_path_as_key", "The key file's path as KEY, not its content.", "update.pub",
              error("InvalidByte(6, 46)"));
+    with_key("mistake_key_path_in_etc_as_key", "A longer key file's path as KEY: the offset is that of its dot.",
+             "/etc/upverify/update.pub", error("InvalidByte(20, 46)"));
     // Without a dot, a path is all Base64 symbols (letters and "/"): its
     // length decides the line.
     with_key("mistake_key_path_without_dot_one_more", "A key file's path without a dot, 17 bytes long, as KEY.",
@@ -390,6 +416,14 @@ void mistake_cases() {
     bare_key_bytes.append(s.key.public_key.begin(), s.key.public_key.end());
     with_key("mistake_bare_key_line_as_key", "The bare key line (RW...) as KEY: it decodes to the binary key.",
              key_line(s.key.key_parts()), utf8_fault_line_of(bare_key_bytes));
+    // The secret key's line begins "RW" too, and is no key line of 56
+    // symbols: refused where the key line is decoded, after the signature
+    // file has been read.
+    with_key("mistake_secret_key_as_key", "The secret key file (minisign.key) wrapped as KEY, not the public key.",
+             base64(secret_key_text(s.key)), error("InvalidEncoding"));
+    with_key("mistake_key_wrapped_twice",
+             "KEY wrapped twice: it decodes to the key argument, a text without a line that begins RW.",
+             base64(s.key_argument), message("configured updater public key is invalid"));
     with_signature_content("mistake_signature_byte_order_mark", "SIG with a UTF-8 byte-order mark.",
                            "\xef\xbb\xbf" + wrapped + "\n", error("InvalidByte(0, 239)"));
     with_key("mistake_key_byte_order_mark", "KEY with a UTF-8 byte-order mark.", "\xef\xbb\xbf" + s.key_argument,
@@ -416,6 +450,10 @@ void mistake_cases() {
     fails("mistake_file_and_signature_swapped", "FILE and SIG swapped: the artifact read as the signature file.",
           {s.data, Signed::signature_file(s.good())}, {s.key_argument, in_dir("update.bin.sig"), in_dir("update.bin")},
           not_utf8);
+    // "-" is a path like any other, relative to the directory the command
+    // runs in, where no file of that name is.
+    fails("mistake_signature_hyphen", "SIG given as - for standard input: it names a file called -.", {s.data},
+          {s.key_argument, in_dir("update.bin"), "-"}, kNotFound);
 }
 
 void valid_cases() {
@@ -439,37 +477,7 @@ void valid_cases() {
            {s.data, Signed::signature_file(sign_minisign(s.key, bytes_of(kPayload), "trusted comment: "))}, arguments);
 }
 
-// ---- JSON -------------------------------------------------------------------------
-
-// The length of the UTF-8 sequence that `lead` begins, or 0 when it begins none.
-std::size_t sequence_length(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The code points of strict UTF-8, or none.
-std::optional<std::u32string> code_points(std::string_view text) {
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // by length: no overlong forms
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = sequence_length(lead);
-        if (length == 0 || text.size() - i < length) return std::nullopt;
-        char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            cp = cp << 6 | (next & 0x3Fu);
-        }
-        if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        out += cp;
-        i += length;
-    }
-    return out;
-}
+// ---- UTF-8 faults -------------------------------------------------------------------
 
 // Where strict UTF-8 first fails in `bytes`: the length of the valid prefix,
 // and how many bytes from there form the faulty sequence (none when the bytes
@@ -477,7 +485,7 @@ std::optional<std::u32string> code_points(std::string_view text) {
 std::pair<std::size_t, std::optional<unsigned>> first_fault(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        const std::size_t length = sequence_length(lead);
+        const std::size_t length = utf8_sequence_length(lead);
         if (length == 0) return {i, 1};
         // The second byte's range narrows after E0, ED, F0 and F4.
         const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
@@ -497,47 +505,14 @@ std::string utf8_fault_line_of(std::string_view bytes) {
     return utf8_fault_line(bytes, valid_up_to, error_len);
 }
 
-// A JSON string of UTF-8 text in ASCII alone: everything else as \u escapes.
-std::string quoted(std::string_view text) {
-    const std::optional<std::u32string> cps = code_points(text);
-    if (!cps) throw std::runtime_error("not UTF-8, cannot be a JSON string");
-    std::string out = "\"";
-    const auto unit = [&](char32_t u) {  // one UTF-16 code unit
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out += "0123456789abcdef"[(u >> shift) & 0xF];
-    };
-    for (const char32_t cp : *cps) {
-        switch (cp) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (cp >= 0x20 && cp < 0x7F) {
-                    out += static_cast<char>(cp);
-                } else if (cp < 0x10000) {
-                    unit(cp);
-                } else {
-                    unit(0xD800 + ((cp - 0x10000) >> 10));
-                    unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-                }
-        }
-    }
-    return out + "\"";
-}
-
-// Bytes are written as text when they are UTF-8 without a zero byte, else in Base64.
-bool as_text(std::string_view bytes) { return code_points(bytes) && bytes.find('\0') == std::string_view::npos; }
-std::string base64_value(std::string_view bytes) { return "{\"base64\": " + quoted(base64(bytes)) + "}"; }
+// ---- JSON -------------------------------------------------------------------------
 
 std::string argument_value(std::string_view argument) {
-    return as_text(argument) ? quoted(argument) : base64_value(argument);
+    return is_json_text(argument) ? json_string(argument) : json_base64(argument);
 }
 
 std::string file_value(const File& file) {
-    if (!file.content) return "{\"directory\": true}";
-    return as_text(*file.content) ? "{\"text\": " + quoted(*file.content) + "}" : base64_value(*file.content);
+    return file.content ? json_content(*file.content) : "{\"directory\": true}";
 }
 
 constexpr const char* kDescription =
@@ -549,21 +524,23 @@ constexpr const char* kDescription =
     "carry Linux error numbers and the GNU C library's messages. A failing case's class says what a caller does "
     "about its line: refused (the signature was checked and does not hold: stop and find out why), bad_input (an "
     "input was there but what it holds is wrong: fix the inputs) or unavailable (the data could not be checked at "
-    "all: retry, or fix the environment); every library entry point gives it.";
+    "all: retry, or fix the environment); every library entry point gives it. A case that fails otherwise on "
+    "Windows gives its line there as windows.stderr, and that line's class as windows.class (the exit status is "
+    "the same): the C runtime's error numbers and messages, and Windows' rules for names.";
 
 std::string json() {
-    std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + quoted(kDescription) +
+    std::string out = "{\n  \"format\": \"upverify-cli-vectors/1\",\n  \"description\": " + json_string(kDescription) +
                       ",\n  \"cases\": [";
     std::set<std::string> ids;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         if (!ids.insert(c.id).second) throw std::runtime_error("id repeated: " + c.id);
         out += i == 0 ? "\n" : ",\n";
-        out += "    {\n      \"id\": " + quoted(c.id) + ",\n      \"description\": " + quoted(c.description) +
+        out += "    {\n      \"id\": " + json_string(c.id) + ",\n      \"description\": " + json_string(c.description) +
                ",\n      \"files\": {";
         for (std::size_t f = 0; f < c.files.size(); ++f) {
             out += f == 0 ? "\n" : ",\n";
-            out += "        " + quoted(c.files[f].name) + ": " + file_value(c.files[f]);
+            out += "        " + json_string(c.files[f].name) + ": " + file_value(c.files[f]);
         }
         out += c.files.empty() ? "},\n" : "\n      },\n";
         out += "      \"arguments\": [";
@@ -576,8 +553,12 @@ std::string json() {
         }
         out += c.arguments.empty() ? "],\n" : "\n      ],\n";
         out += "      \"exit_status\": " + std::to_string(c.exit_status) + ",\n      \"stderr\": " +
-               quoted(c.standard_error);
-        if (!c.failure_class.empty()) out += ",\n      \"class\": " + quoted(c.failure_class);
+               json_string(c.standard_error);
+        if (!c.failure_class.empty()) out += ",\n      \"class\": " + json_string(c.failure_class);
+        if (c.windows_standard_error) {
+            out += ",\n      \"windows\": {\n        \"stderr\": " + json_string(*c.windows_standard_error) +
+                   ",\n        \"class\": " + json_string(class_of(*c.windows_standard_error)) + "\n      }";
+        }
         out += "\n    }";
     }
     return out + "\n  ]\n}\n";

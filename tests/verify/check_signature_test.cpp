@@ -2,8 +2,8 @@
 // The signature check over a decoded key and signature: key id, signed
 // message, signature, global signature, in that order.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
+#include "support/memory.hpp"
 #include "support/signer.hpp"
 #include "intake/signature.hpp"
 #include "verify/check_signature.hpp"
@@ -81,16 +81,13 @@ TEST_F(CheckSignature, Outcomes) {
 
 TEST_F(CheckSignature, NothingIsHashedBeforeTheKeyIdAndAlgorithmAreSettled) {
     // Data that cannot be read at all: touching it would end the test.
-    const std::size_t size = 1 << 16;
-    void* page = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(page, MAP_FAILED);
-    const std::span<const std::uint8_t> unreadable(static_cast<const std::uint8_t*>(page), size);
+    const UnreadableMemory memory(1 << 16);
+    const std::span<const std::uint8_t> unreadable = memory.bytes();
 
     const SignatureParts other_key = sign_minisign(other, bytes_of(data), comment);
     EXPECT_EQ(check(other_key, AcceptLegacy::No, unreadable), std::unexpected(MinisignError::UnexpectedKeyId));
     const SignatureParts legacy = sign_minisign(key, bytes_of(data), comment, false);
     EXPECT_EQ(check(legacy, AcceptLegacy::No, unreadable), std::unexpected(MinisignError::UnexpectedAlgorithm));
-    ::munmap(page, size);
 }
 
 TEST_F(CheckSignature, AHandMadeRecordWithoutTheCommentPrefixIsRefused) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: ISC
-// The one scalar multiplication verification needs: [a]A + [b]B, over any
-// field backend.
+// The scalar multiplication of the full-size check: [a]A + [b]B, over any
+// field backend; the tables of the key's multiples, which the check by
+// half-size scalars (half_scalar_mult.hpp) reads too; and the steps both
+// multiplications are made of.
 #pragma once
 
 #include <array>

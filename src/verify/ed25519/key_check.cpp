@@ -38,23 +38,15 @@ Scalar challenge(std::span<const std::uint8_t, 32> r, const std::array<std::uint
 
 namespace {
 
-using State = KeyStatesOf<field::CompiledFields>::type;
-
-template <FieldBackend F, KeyTable Table>
-std::optional<State> state_with(std::span<const std::uint8_t, 32> key) {
-    std::optional<KeyState<F, Table>> state = KeyState<F, Table>::for_key(key);
-    if (!state) return std::nullopt;
-    return State(std::in_place_type<KeyState<F, Table>>, *state);
-}
-
-// The key rules over the backend at position `index` of the list.
-template <FieldBackend F, FieldBackend... Rest>
-std::optional<State> state_for(std::span<const std::uint8_t, 32> key, KeyTable table, std::size_t index,
-                               field::FieldList<F, Rest...>) {
+// make.template operator()<F, Table>() for the backend F at position `index`
+// of the list and the table asked for.
+template <typename Make, FieldBackend F, FieldBackend... Rest>
+auto with_backend(std::size_t index, KeyTable table, const Make& make, field::FieldList<F, Rest...>) {
     if constexpr (sizeof...(Rest) > 0) {
-        if (index > 0) return state_for(key, table, index - 1, field::FieldList<Rest...>{});
+        if (index > 0) return with_backend(index - 1, table, make, field::FieldList<Rest...>{});
     }
-    return table == KeyTable::Wide ? state_with<F, KeyTable::Wide>(key) : state_with<F, KeyTable::Narrow>(key);
+    if (table == KeyTable::Wide) return make.template operator()<F, KeyTable::Wide>();
+    return make.template operator()<F, KeyTable::Narrow>();
 }
 
 }  // namespace
@@ -65,9 +57,15 @@ std::optional<KeyCheck> KeyCheck::for_key(std::span<const std::uint8_t, 32> key,
     // initialization of a local static happens once, and a second thread
     // waits for it; nothing else is written, and nothing printed.
     static const std::size_t chosen = field::first_available(field::CompiledFields{});
-    std::optional<State> state = state_for(key, table, chosen, field::CompiledFields{});
-    if (!state) return std::nullopt;
-    return KeyCheck(std::move(*state));
+    // The state is made in the result's place, in the variant's storage,
+    // and the result returned as it was made: nothing is copied.
+    const auto make = [&]<FieldBackend F, KeyTable Table>() -> std::optional<KeyCheck> {
+        using S = KeyState<F, Table>;
+        const std::optional<ExtendedPoint<F>> a = S::decode(key);
+        if (!a) return std::nullopt;
+        return std::optional<KeyCheck>(std::in_place, Token{}, std::in_place_type<S>, key, *a);
+    };
+    return with_backend(chosen, table, make, field::CompiledFields{});
 }
 
 bool KeyCheck::verify(std::span<const std::uint8_t> message,

@@ -43,7 +43,8 @@ constexpr std::array<AffineNielsPoint<F>, N> affine_odd_multiples(const Extended
     prefix[0] = multiples[0].Z;
     for (std::size_t i = 1; i < N; ++i) prefix[i] = F::mul(prefix[i - 1], multiples[i].Z);
     // 1 / (Z_0 * ... * Z_i), for i from N - 1 down
-    Fe inverse = std::is_constant_evaluated() ? F::invert(prefix[N - 1]) : F::invert_vartime(prefix[N - 1]);
+    Fe inverse = std::is_constant_evaluated() ? field::invert<F>(prefix[N - 1])
+                                          : field::invert_vartime<F>(prefix[N - 1]);
 
     std::array<AffineNielsPoint<F>, N> table{};
     for (std::size_t i = N; i-- > 0;) {

@@ -13,11 +13,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
 
 #include "verify/ed25519/field/backend.hpp"
+#include "verify/ed25519/field/derived.hpp"
 
 namespace upverify::ed25519 {
 
@@ -158,13 +160,13 @@ UPVERIFY_INLINE constexpr std::optional<typename F::Fe> recover_x(const typename
     const Fe v = F::carry(F::add(F::mul(yy, field::kD<F>), F::one()));
     const Fe v3 = F::mul(F::square(v), v);
     const Fe v7 = F::mul(F::square(v3), v);
-    Fe x = F::mul(F::mul(u, v3), F::pow_p58(F::mul(u, v7)));
+    Fe x = F::mul(F::mul(u, v3), field::pow_p58<F>(F::mul(u, v7)));
     const Fe vxx = F::mul(v, F::square(x));
-    if (!F::equal(vxx, u)) {
-        if (!F::equal(vxx, F::negate(u))) return std::nullopt;
+    if (!field::equal<F>(vxx, u)) {
+        if (!field::equal<F>(vxx, F::negate(u))) return std::nullopt;
         x = F::mul(x, field::kSqrtM1<F>);
     }
-    if (F::is_negative(x) != negative) x = F::negate(x);
+    if (field::is_negative<F>(x) != negative) x = F::negate(x);
     return x;
 }
 
@@ -178,15 +180,46 @@ UPVERIFY_INLINE constexpr std::optional<ExtendedPoint<F>> decode_point(const std
     return ExtendedPoint<F>{*x, y, F::one(), F::mul(*x, y)};
 }
 
+// Whether the low 255 bits of an encoding, y as written, are below p: not
+// 2^255 - 19 to 2^255 - 1, whose bytes are ed..ff, then ff, ..., then 7f.
+constexpr bool y_is_reduced(const std::array<std::uint8_t, 32>& bytes) {
+    if (bytes[0] < 0xed || (bytes[31] & 0x7f) != 0x7f) return true;
+    for (std::size_t i = 1; i < 31; ++i) {
+        if (bytes[i] != 0xff) return true;
+    }
+    return false;
+}
+
+// The point of a canonical encoding, the one encode_point gives: y below p,
+// and the sign bit set only for an odd x (so never for x = 0). Nothing for
+// any other 32 bytes, which are no point's encoding: y of p or more, x = 0
+// with the sign bit set, or a y with no x. `decoded` is what decode_point
+// gave for the same bytes, so that one copy of the decoding serves both.
+template <FieldBackend F>
+UPVERIFY_INLINE constexpr std::optional<ExtendedPoint<F>> canonical_only(
+    const std::array<std::uint8_t, 32>& bytes, const std::optional<ExtendedPoint<F>>& decoded) {
+    if (!decoded || !y_is_reduced(bytes)) return std::nullopt;
+    if ((bytes[31] >> 7) != 0 && field::is_zero<F>(decoded->X)) return std::nullopt;
+    return decoded;
+}
+
+// Whether p is the neutral element (0, 1): X = 0 and Y = Z. (Z is never 0:
+// the formulas are complete.) No inversion.
+template <FieldBackend F>
+UPVERIFY_INLINE constexpr bool is_neutral(const ProjectivePoint<F>& p) {
+    return field::is_zero<F>(p.X) && field::equal<F>(p.Y, p.Z);
+}
+
 // The canonical encoding: y fully reduced in the low 255 bits, the low bit
 // of x in bit 255. One inversion.
 template <FieldBackend F>
 UPVERIFY_INLINE constexpr std::array<std::uint8_t, 32> encode_point(const ProjectivePoint<F>& p) {
     // At compile time only the exponentiation can run; at run time the
     // backend's variable-time inversion may be faster.
-    const typename F::Fe z_inverse = std::is_constant_evaluated() ? F::invert(p.Z) : F::invert_vartime(p.Z);
+    const typename F::Fe z_inverse =
+        std::is_constant_evaluated() ? field::invert<F>(p.Z) : field::invert_vartime<F>(p.Z);
     std::array<std::uint8_t, 32> out = F::to_bytes(F::mul(p.Y, z_inverse));
-    if (F::is_negative(F::mul(p.X, z_inverse))) out[31] |= 0x80;
+    if (field::is_negative<F>(F::mul(p.X, z_inverse))) out[31] |= 0x80;
     return out;
 }
 

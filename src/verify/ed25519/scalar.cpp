@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: ISC
 #include "verify/ed25519/scalar.hpp"
 
+#include <algorithm>
+#include <bit>
+
 namespace upverify::ed25519 {
 
 namespace {
@@ -113,15 +116,28 @@ std::array<std::int8_t, 256> scalar_naf(const Scalar& s, int w) noexcept {
     // is (s >> pos) + carry. An even remainder gives a zero digit; an odd one
     // gives the digit d = remainder mods 2^w, after which the next w - 1
     // digits are zero and the carry is 1 exactly when d is negative.
+    //
+    // The digits end one position above the scalar's top bit, where its last
+    // carry lands: for the half-size scalars, half-way.
+    std::size_t end = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        if (x[i] != 0) {
+            end = std::min<std::size_t>(64 * i + static_cast<std::size_t>(std::bit_width(x[i])) + 1, 256);
+            break;
+        }
+    }
     std::size_t pos = 0;
     std::uint64_t carry = 0;
-    while (pos < 256) {
+    while (pos < end) {
         const std::size_t word = pos / 64, bit = pos % 64;
         std::uint64_t bits = x[word] >> bit;
         if (bit + static_cast<std::size_t>(w) > 64) bits |= x[word + 1] << (64 - bit);
         const std::uint64_t window = carry + (bits & mask);
         if ((window & 1) == 0) {
-            ++pos;
+            // Zero digits: without a carry, one for each zero bit at the
+            // bottom of `bits` (at least one); with a carry, which runs
+            // through a one bit, a single one.
+            pos += carry == 0 && bits != 0 ? static_cast<std::size_t>(std::countr_zero(bits)) : 1;
             continue;
         }
         if (window < width / 2) {

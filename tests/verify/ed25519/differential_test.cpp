@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: ISC
 // check_ed25519 against libsodium's crypto_sign_verify_detached, on random
 // keys, messages and signatures, valid and corrupted, wherever the two rule
-// sets must give the same verdict.
+// sets must give the same verdict; and on each kind of input, the key state
+// of every backend compiled in, with either table, its check by half-size
+// scalars held to the full-size one.
 //
 // Both compare the canonical encoding of [S]B - [k]A with R byte for byte,
 // without the cofactor, after the same full S < L check and with k hashed over
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "support/ed25519.hpp"
+#include "support/key_states.hpp"
 #include "support/vectors.hpp"
 #include "upverify/upverify.hpp"
 
@@ -158,6 +161,7 @@ enum class Verdicts {
     Agree,     // nothing more
     Accepted,  // both accept every input
     Both,      // check_ed25519 accepts some and refuses some, or the kind proves nothing
+    Refused,   // check_ed25519 refuses every input
 };
 
 // A kind of input: its name, and how it changes a valid signature of a
@@ -213,6 +217,20 @@ const InputKind kInputKinds[] = {
      [](Input& in, const Signer& signer, Random& random) {
          in.sig = sign_with(signer.seed, in.key, in.msg, kTorsion[random.below(kTorsion.size())], Scalar{});
      }},
+    // R one of the encodings of the neutral element that are not its
+    // canonical one (y = 1 with the sign bit, y = p + 1 with either sign),
+    // and S = k * scalar: [S]B - [k]A is the point R names, but its
+    // encoding is 01 00..00, so the rules refuse.
+    {"non-canonical R",
+     [](Input& in, const Signer& signer, Random& random) {
+         const Point encodings[] = {
+             point_of_hex("0100000000000000000000000000000000000000000000000000000000000080"),
+             point_of_hex("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+             point_of_hex("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"),
+         };
+         in.sig = sign_with(signer.seed, in.key, in.msg, encodings[random.below(std::size(encodings))], Scalar{});
+     },
+     Verdicts::Refused},
 };
 constexpr std::size_t kKinds = std::size(kInputKinds);
 
@@ -248,17 +266,21 @@ TEST(Ed25519Differential, AgreesWithLibsodiumWhereverBothRuleSetsMust) {
             ++count.run;
             Point r{};
             std::copy(in.sig.begin(), in.sig.begin() + 32, r.begin());
+            const bool ours = check_ed25519(in.key, in.msg, in.sig);
+            const std::string context = std::string(kind.name) + ": key " + test::to_hex(in.key) + " msg " +
+                                        test::to_hex(in.msg) + " sig " + test::to_hex(in.sig);
+            // Whatever libsodium makes of it, for the first 100 keys' inputs:
+            // every backend's key state, and its check by half-size scalars
+            // held to the full-size one.
+            if (key_index < 100) test::expect_every_key_state_agrees(in.key, in.msg, in.sig, ours, context);
             const bool theirs = crypto_sign_verify_detached(in.sig.data(), in.msg.data(), in.msg.size(), in.key.data()) == 0;
             if (y_at_least_p(in.key) || small_order_encoding(in.key) || small_order_encoding(r)) {
                 // Outside the common ground: libsodium refuses it before the equation.
                 EXPECT_FALSE(theirs) << kind.name << ": key " << test::to_hex(in.key) << " sig " << test::to_hex(in.sig);
                 ++count.skipped;
-                if (check_ed25519(in.key, in.msg, in.sig)) ++count.accepted;
+                if (ours) ++count.accepted;
                 continue;
             }
-            const bool ours = check_ed25519(in.key, in.msg, in.sig);
-            const std::string context = std::string(kind.name) + ": key " + test::to_hex(in.key) + " msg " +
-                                        test::to_hex(in.msg) + " sig " + test::to_hex(in.sig);
             EXPECT_EQ(ours, theirs) << context;
             if (ours == theirs) {
                 ++count.agreed;
@@ -281,6 +303,9 @@ TEST(Ed25519Differential, AgreesWithLibsodiumWhereverBothRuleSetsMust) {
         total.run += t.run;
         total.skipped += t.skipped;
         total.agreed += t.agreed;
+        if (kInputKinds[k].verdicts == Verdicts::Refused) {
+            EXPECT_EQ(t.accepted, 0) << name;
+        }
         if (kInputKinds[k].verdicts == Verdicts::Both) {
             EXPECT_GT(t.accepted, 0) << name;
             EXPECT_LT(t.accepted, t.run - t.skipped) << name;

@@ -7,7 +7,9 @@
 // library runs; those whose instructions this processor lacks are skipped.
 // Radix64Portable is radix64 computed by its portable code, the one the
 // compiler runs for the constants and the base-point table: the same table
-// holds the instructions and that code to the reference.
+// holds the instructions and that code to the reference. The functions
+// written once over the interface (derived.hpp) are held to the reference
+// over every backend too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "support/bigint.hpp"
 #include "support/ed25519.hpp"
 #include "support/field.hpp"
+#include "verify/ed25519/field/derived.hpp"
 #include "verify/ed25519/field/radix25.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "verify/ed25519/field/radix51.hpp"
@@ -31,6 +34,7 @@
 namespace upverify {
 namespace {
 
+namespace field = ed25519::field;
 using test::BigInt;
 using Rng = std::mt19937_64;
 using Bytes32 = std::array<std::uint8_t, 32>;
@@ -165,6 +169,19 @@ protected:
 
     void SetUp() override {
         if (!F::available()) GTEST_SKIP() << "this processor lacks the backend's instructions";
+        if (portable_in_place_of_assembly()) {
+            GTEST_SKIP() << "an unoptimized build computes radix64 with its portable code at run time (radix64_run), "
+                            "which radix64_portable tests: the instructions are tested in an optimized build";
+        }
+    }
+
+    // Radix64 in a build whose run-time code is not its instructions: the
+    // same code as Radix64Portable, which would only be held to itself.
+    static constexpr bool portable_in_place_of_assembly() {
+#if defined(__x86_64__)
+        if constexpr (std::is_same_v<F, field::Radix64>) return !F::kRunsAssembly;
+#endif
+        return false;
     }
 
     static BigInt mod_p(const Fe& a) { return test::residue<F>(a); }
@@ -268,12 +285,12 @@ struct BackendName {
 };
 
 #if defined(__x86_64__)
-using Backends = ::testing::Types<ed25519::field::Radix64, ed25519::field::Radix64Portable, ed25519::field::Radix51,
-                                  ed25519::field::Radix25>;
+using Backends = ::testing::Types<field::Radix64, field::Radix64Portable, field::Radix51,
+                                  field::Radix25>;
 #elif defined(__SIZEOF_INT128__)
-using Backends = ::testing::Types<ed25519::field::Radix51, ed25519::field::Radix25>;
+using Backends = ::testing::Types<field::Radix51, field::Radix25>;
 #else
-using Backends = ::testing::Types<ed25519::field::Radix25>;
+using Backends = ::testing::Types<field::Radix25>;
 #endif
 TYPED_TEST_SUITE(Field, Backends, BackendName);
 
@@ -305,19 +322,6 @@ TYPED_TEST(Field, SquareIsTheSquareModPAndReduced) {
     for (const auto& a : this->edges(F::kMulLeft)) check(a);
     Rng rng(0x5eed0102);
     for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulLeft));
-}
-
-TYPED_TEST(Field, SquareTimesRaisesToThePowerTwoToTheK) {
-    using F = TypeParam;
-    Rng rng(0x5eed0103);
-    for (const int k : {1, 2, 3, 5, 10, 51, 100}) {
-        for (int i = 0; i < 20; ++i) {
-            const auto a = this->random_within(rng, F::kMulLeft);
-            BigInt expected = this->mod_p(a);
-            for (int j = 0; j < k; ++j) expected = expected * expected % kP;
-            EXPECT_EQ(this->mod_p(F::square_times(a, k)), expected) << this->show(a) << " k = " << k;
-        }
-    }
 }
 
 // ---- The sums and differences the point code multiplies ------------------------------
@@ -483,7 +487,7 @@ TYPED_TEST(Field, FromBytesReadsTheLow255BitsModPAndReduced) {
     Bytes32 top_bit_only{};
     top_bit_only[31] = 0x80;
     check(top_bit_only);
-    EXPECT_TRUE(F::is_zero(F::from_bytes(top_bit_only)));
+    EXPECT_TRUE(field::is_zero<F>(F::from_bytes(top_bit_only)));
     // Each single bit, which lands on each limb boundary in turn, and each
     // run of ones from bit 0, which fills the limbs below it.
     for (std::size_t bit = 0; bit < 256; ++bit) {
@@ -500,7 +504,49 @@ TYPED_TEST(Field, FromBytesReadsTheLow255BitsModPAndReduced) {
     }
 }
 
-TYPED_TEST(Field, IsNegativeIsTheLowBitOfTheCanonicalValue) {
+// ---- The functions written once over the interface (derived.hpp) -------------------
+
+// They read a backend through its interface alone, so each is held to the
+// reference over every backend, at the bounds that backend states.
+template <typename F>
+class FieldDerived : public Field<F> {};
+TYPED_TEST_SUITE(FieldDerived, Backends, BackendName);
+
+TYPED_TEST(FieldDerived, SquareTimesRaisesToThePowerTwoToTheK) {
+    using F = TypeParam;
+    Rng rng(0x5eed0103);
+    for (const int k : {1, 2, 3, 5, 10, 51, 100}) {
+        for (int i = 0; i < 20; ++i) {
+            const auto a = this->random_within(rng, F::kMulLeft);
+            BigInt expected = this->mod_p(a);
+            for (int j = 0; j < k; ++j) expected = expected * expected % kP;
+            EXPECT_EQ(this->mod_p(field::square_times<F>(a, k)), expected) << this->show(a) << " k = " << k;
+        }
+    }
+}
+
+TYPED_TEST(FieldDerived, EqualComparesValuesModP) {
+    using F = TypeParam;
+    using L = typename TestFixture::Limb;
+    EXPECT_TRUE(field::is_zero<F>(this->of(kP)));
+    EXPECT_TRUE(field::is_zero<F>(this->of(kP * 2)));
+    EXPECT_TRUE(field::is_zero<F>(this->edges(F::kMulRight).back())) << "the largest k p in nominal limbs";
+    EXPECT_FALSE(field::is_zero<F>(this->of(kP - 1)));
+    EXPECT_FALSE(field::is_zero<F>(this->of(kP + 1)));
+    EXPECT_TRUE(field::equal<F>(this->of(kP + 18), this->of(18)));
+    EXPECT_FALSE(field::equal<F>(this->of(kP + 18), this->of(17)));
+    // p + 1 with one unit of the top limb moved into the limb below it, where
+    // that limb has room above its nominal width (radix64's limbs have none).
+    if (test::limb_width<F>(F::kLimbs - 2) < 8 * sizeof(L)) {
+        typename F::Fe moved = this->of(kP + 1);
+        moved.v[F::kLimbs - 1] = static_cast<L>(moved.v[F::kLimbs - 1] - 1);
+        moved.v[F::kLimbs - 2] =
+            static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
+        EXPECT_TRUE(field::equal<F>(this->of(1), moved)) << this->show(moved);
+    }
+}
+
+TYPED_TEST(FieldDerived, IsNegativeIsTheLowBitOfTheCanonicalValue) {
     using F = TypeParam;
     struct Case {
         BigInt value;
@@ -518,41 +564,22 @@ TYPED_TEST(Field, IsNegativeIsTheLowBitOfTheCanonicalValue) {
         {kP + 18, false, "2^255 - 1, odd as it stands but 18"},
         {kP * 2 + 3, true, "2p + 3"},
     };
-    for (const auto& [value, negative, what] : table) EXPECT_EQ(F::is_negative(this->of(value)), negative) << what;
+    for (const auto& [value, negative, what] : table) {
+        EXPECT_EQ(field::is_negative<F>(this->of(value)), negative) << what;
+    }
     Rng rng(0x5eed0303);
     for (int i = 0; i < kRandomCases; ++i) {
         const auto a = this->random_within(rng, F::kMulRight);
-        EXPECT_EQ(F::is_negative(a), this->mod_p(a).is_odd()) << this->show(a);
+        EXPECT_EQ(field::is_negative<F>(a), this->mod_p(a).is_odd()) << this->show(a);
     }
 }
 
-TYPED_TEST(Field, EqualComparesValuesModP) {
-    using F = TypeParam;
-    using L = typename TestFixture::Limb;
-    EXPECT_TRUE(F::is_zero(this->of(kP)));
-    EXPECT_TRUE(F::is_zero(this->of(kP * 2)));
-    EXPECT_TRUE(F::is_zero(this->edges(F::kMulRight).back())) << "the largest k p in nominal limbs";
-    EXPECT_FALSE(F::is_zero(this->of(kP - 1)));
-    EXPECT_FALSE(F::is_zero(this->of(kP + 1)));
-    EXPECT_TRUE(F::equal(this->of(kP + 18), this->of(18)));
-    EXPECT_FALSE(F::equal(this->of(kP + 18), this->of(17)));
-    // p + 1 with one unit of the top limb moved into the limb below it, where
-    // that limb has room above its nominal width (radix64's limbs have none).
-    if (test::limb_width<F>(F::kLimbs - 2) < 8 * sizeof(L)) {
-        typename F::Fe moved = this->of(kP + 1);
-        moved.v[F::kLimbs - 1] = static_cast<L>(moved.v[F::kLimbs - 1] - 1);
-        moved.v[F::kLimbs - 2] =
-            static_cast<L>(moved.v[F::kLimbs - 2] + static_cast<L>(this->nominal_max(F::kLimbs - 2) + 1));
-        EXPECT_TRUE(F::equal(this->of(1), moved)) << this->show(moved);
-    }
-}
+// Inversion and the square-root power.
 
-// ---- Inversion and the square-root power -------------------------------------------
-
-TYPED_TEST(Field, InvertGivesTheInverseModPAndZeroForZero) {
+TYPED_TEST(FieldDerived, InvertGivesTheInverseModPAndZeroForZero) {
     using F = TypeParam;
     auto check = [this](const typename F::Fe& a) {
-        const typename F::Fe r = F::invert(a);
+        const typename F::Fe r = field::invert<F>(a);
         const BigInt x = this->mod_p(a);
         EXPECT_EQ(x * this->mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << this->show(a);
         this->expect_reduced(r, "1 / " + this->show(a));
@@ -565,10 +592,10 @@ TYPED_TEST(Field, InvertGivesTheInverseModPAndZeroForZero) {
 // The variable-time inversion: the same inverse, for every kind of input,
 // including values whose division steps end with f = -1 and inputs of p and
 // above.
-TYPED_TEST(Field, InvertVartimeGivesTheInverseModPAndZeroForZero) {
+TYPED_TEST(FieldDerived, InvertVartimeGivesTheInverseModPAndZeroForZero) {
     using F = TypeParam;
     auto check = [this](const typename F::Fe& a) {
-        const typename F::Fe r = F::invert_vartime(a);
+        const typename F::Fe r = field::invert_vartime<F>(a);
         const BigInt x = this->mod_p(a);
         EXPECT_EQ(x * this->mod_p(r) % kP, BigInt(x.is_zero() ? 0 : 1)) << this->show(a);
         this->expect_reduced(r, "1 / " + this->show(a));
@@ -581,25 +608,25 @@ TYPED_TEST(Field, InvertVartimeGivesTheInverseModPAndZeroForZero) {
     for (int i = 0; i < kRandomCases; ++i) check(this->random_within(rng, F::kMulLeft));
 }
 
-TYPED_TEST(Field, PowP58RaisesToThePowerPMinus5Over8) {
+TYPED_TEST(FieldDerived, PowP58RaisesToThePowerPMinus5Over8) {
     using F = TypeParam;
     const BigInt exponent = (kP - 5) / 8;
     auto check = [&](const typename F::Fe& a) {
-        EXPECT_EQ(this->mod_p(F::pow_p58(a)), test::pow_mod(this->mod_p(a), exponent, kP)) << this->show(a);
+        EXPECT_EQ(this->mod_p(field::pow_p58<F>(a)), test::pow_mod(this->mod_p(a), exponent, kP)) << this->show(a);
     };
     for (const auto& a : this->edges(F::kMulLeft)) check(a);
     Rng rng(0x5eed0403);
     for (int i = 0; i < 40; ++i) check(this->random_within(rng, F::kMulLeft));
 }
 
-// ---- Constants ----------------------------------------------------------------------
+// The curve's constants.
 
-TYPED_TEST(Field, ConstantsAreTheCurveConstantAndASquareRootOfMinusOne) {
+TYPED_TEST(FieldDerived, ConstantsAreTheCurveConstantAndASquareRootOfMinusOne) {
     using F = TypeParam;
     const BigInt d = test::sub_mod(0, 121665, kP) * test::inverse_mod_prime(121666, kP) % kP;
-    const auto& kD = ed25519::field::kD<F>;
-    const auto& kD2 = ed25519::field::kD2<F>;
-    const auto& kSqrtM1 = ed25519::field::kSqrtM1<F>;
+    const auto& kD = field::kD<F>;
+    const auto& kD2 = field::kD2<F>;
+    const auto& kSqrtM1 = field::kSqrtM1<F>;
     EXPECT_EQ(this->mod_p(kD), d);
     EXPECT_EQ(this->mod_p(kD2), d * 2 % kP);
     EXPECT_EQ(this->mod_p(kSqrtM1) * this->mod_p(kSqrtM1) % kP, kP - 1);

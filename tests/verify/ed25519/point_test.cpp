@@ -183,7 +183,7 @@ void expect_point(const ed25519::CompletedPoint<F>& c, const Bytes32& expected, 
 // The affine form the base table uses, built from a point's coordinates.
 template <typename F>
 ed25519::AffineNielsPoint<F> to_affine_niels(const Extended<F>& p) {
-    const typename F::Fe z_inverse = F::invert(p.Z);
+    const typename F::Fe z_inverse = ed25519::field::invert<F>(p.Z);
     const typename F::Fe x = F::mul(p.X, z_inverse), y = F::mul(p.Y, z_inverse);
     return {F::carry(F::add(y, x)), F::sub(y, x), F::mul(F::mul(x, y), ed25519::field::kD2<F>)};
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: ISC
 // Known answers for check_ed25519: every Wycheproof EdDSA vector (the RFC 8032
 // vectors among them) and every ed25519-speccheck edge case, each against the
-// verdict the acceptance rules give, not merely against its label.
+// verdict the acceptance rules give, not merely against its label; and each
+// from every backend's key state, by both checks of rules 6 and 7.
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "support/ed25519.hpp"
+#include "support/key_states.hpp"
 #include "support/vectors.hpp"
 #include "upverify/upverify.hpp"
 
@@ -24,11 +26,16 @@ using test::WycheproofTest;
 
 // The verdict on one vector. The Minisign layer always hands check_ed25519
 // exactly 32 key bytes and 64 signature bytes, so a vector of any other size
-// can never reach it: such a vector counts as refused.
+// can never reach it: such a vector counts as refused. Every backend's key
+// state gives the same verdict, and its two checks of rules 6 and 7 agree.
 bool verdict(const Bytes& key, const Bytes& msg, const Bytes& sig) {
     if (key.size() != 32 || sig.size() != 64) return false;
-    return check_ed25519(std::span<const std::uint8_t, 32>(key.data(), 32), msg,
-                         std::span<const std::uint8_t, 64>(sig.data(), 64));
+    const std::span<const std::uint8_t, 32> key_bytes(key.data(), 32);
+    const std::span<const std::uint8_t, 64> sig_bytes(sig.data(), 64);
+    const bool accepted = check_ed25519(key_bytes, msg, sig_bytes);
+    test::expect_every_key_state_agrees(key_bytes, msg, sig_bytes, accepted,
+                                        "key " + test::to_hex(key) + " sig " + test::to_hex(sig));
+    return accepted;
 }
 
 std::string describe(const WycheproofTest& t) {

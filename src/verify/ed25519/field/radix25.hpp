@@ -28,15 +28,14 @@
 //                but sub_for_mul(add(add(r, r), r), r) only b.
 //   square       takes what mul takes as a.
 //   sub, negate  take limbs <= 4h + 2^15 on both sides; give reduced.
-//   carry        takes |limb| < 2^30; to_bytes, equal, is_zero and
-//                is_negative take what carry takes.
+//   carry        takes |limb| < 2^30; to_bytes (and so the comparisons of
+//                derived.hpp) takes what carry takes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "verify/ed25519/field/backend.hpp"
-#include "verify/ed25519/field/divsteps.hpp"
 
 namespace upverify::ed25519::field {
 
@@ -68,6 +67,10 @@ struct Radix25 {
 
     // Baseline instructions only.
     static constexpr bool available() noexcept { return true; }
+
+    // Division steps on 32-bit words with 64-bit products, which every
+    // target has.
+    static constexpr int kInversionWordBits = 32;
 
     static constexpr Fe zero() { return {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; }
     static constexpr Fe one() { return {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; }
@@ -234,18 +237,7 @@ struct Radix25 {
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }
 
-    // a^(2^k), k >= 1. Only the exponent chains use it, so it is a function
-    // of its own, with square inlined into its loop.
-    static constexpr Fe square_times(Fe a, int k) {
-        for (int i = 0; i < k; ++i) a = square(a);
-        return a;
-    }
 
-    static constexpr Fe invert(const Fe& a) { return invert_by_powering<Radix25>(a); }
-    static constexpr Fe pow_p58(const Fe& a) { return pow_p58_by_powering<Radix25>(a); }
-    // 1/a by division steps on 32-bit words (divsteps.hpp), a fraction of
-    // the time of the exponentiation; 0 for a = 0. Not constexpr.
-    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(Divsteps<32>::invert(to_bytes(a))); }
 
     // The canonical little-endian encoding: the value fully reduced below p.
     static constexpr Bytes32 to_bytes(const Fe& a) {
@@ -303,10 +295,6 @@ struct Radix25 {
         return carry(a);
     }
 
-    static constexpr bool equal(const Fe& a, const Fe& b) { return to_bytes(a) == to_bytes(b); }
-    static constexpr bool is_zero(const Fe& a) { return equal(a, zero()); }
-    // Whether the canonical value is odd: the "sign" of x in a point encoding.
-    static constexpr bool is_negative(const Fe& a) { return (to_bytes(a)[0] & 1) != 0; }
 };
 
 static_assert(FieldBackend<Radix25>);

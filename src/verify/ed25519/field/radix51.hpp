@@ -18,8 +18,8 @@
 //                sub_for_mul(add(add(r, r), r), r) < 2^53 + 1.5 * 2^52.
 //   mul, square  take limbs < 2^54, either operand: every form above.
 //   sub, negate  take limbs < 2^54 on both sides; give reduced.
-//   carry        takes limbs < 2^63; to_bytes, equal, is_zero and
-//                is_negative take what carry takes.
+//   carry        takes limbs < 2^63; to_bytes (and so the comparisons of
+//                derived.hpp) takes what carry takes.
 #pragma once
 
 #if !defined(__SIZEOF_INT128__)
@@ -30,7 +30,6 @@
 #include <cstdint>
 
 #include "verify/ed25519/field/backend.hpp"
-#include "verify/ed25519/field/divsteps.hpp"
 
 namespace upverify::ed25519::field {
 
@@ -58,6 +57,9 @@ struct Radix51 {
 
     // Baseline instructions only.
     static constexpr bool available() noexcept { return true; }
+
+    // Division steps on 64-bit words, with the same 128-bit products.
+    static constexpr int kInversionWordBits = 64;
 
     static constexpr Fe zero() { return {{0, 0, 0, 0, 0}}; }
     static constexpr Fe one() { return {{1, 0, 0, 0, 0}}; }
@@ -154,19 +156,8 @@ struct Radix51 {
         return reduce_columns(c0, c1, c2, c3, c4);
     }
 
-    // a^(2^k), k >= 1. Only the exponent chains use it, so it is a function
-    // of its own, with square inlined into its loop.
-    static constexpr Fe square_times(Fe a, int k) {
-        for (int i = 0; i < k; ++i) a = square(a);
-        return a;
-    }
 
-    static constexpr Fe invert(const Fe& a) { return invert_by_powering<Radix51>(a); }
-    static constexpr Fe pow_p58(const Fe& a) { return pow_p58_by_powering<Radix51>(a); }
 
-    // 1/a by division steps on 64-bit words (divsteps.hpp), about a third of
-    // the time of the exponentiation; 0 for a = 0. Not constexpr.
-    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(Divsteps<64>::invert(to_bytes(a))); }
 
     // The canonical little-endian encoding: the value fully reduced below p.
     static constexpr Bytes32 to_bytes(const Fe& a) {
@@ -213,10 +204,6 @@ struct Radix51 {
                  (load64(19) >> 1) & kLow51, (load64(24) >> 12) & kLow51}};
     }
 
-    static constexpr bool equal(const Fe& a, const Fe& b) { return to_bytes(a) == to_bytes(b); }
-    static constexpr bool is_zero(const Fe& a) { return equal(a, zero()); }
-    // Whether the canonical value is odd: the "sign" of x in a point encoding.
-    static constexpr bool is_negative(const Fe& a) { return (to_bytes(a)[0] & 1) != 0; }
 };
 
 static_assert(FieldBackend<Radix51>);

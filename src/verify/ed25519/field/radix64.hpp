@@ -14,9 +14,9 @@
 //   "reduced" is any element, every form of add and sub_for_mul is one, add
 //   carries and sub_for_mul is sub; carry is the identity.
 //
-// Every operation but invert_vartime is constexpr, so that the constants and
-// the base-point table are built by this same arithmetic: at compile time by
-// the portable 128-bit code in radix64_portable, at run time by the
+// Every operation is constexpr, so that the constants and the base-point
+// table are built by this same arithmetic: at compile time by the portable
+// 128-bit code in radix64_portable, at run time by the
 // instructions in radix64_asm. Both compute the same function, limb for
 // limb. The instructions are GNU inline assembly, which needs no -m flag:
 // they inline into code compiled for baseline x86-64, so the point code over
@@ -37,7 +37,6 @@
 #include <cstdint>
 
 #include "verify/ed25519/field/backend.hpp"
-#include "verify/ed25519/field/divsteps.hpp"
 
 namespace upverify::ed25519::field {
 
@@ -390,11 +389,14 @@ using Fe = Radix64Fe;
 
 }  // namespace radix64_asm
 
-// What the backend computes with at run time.
+// What the backend computes with at run time, and whether that is the
+// instructions.
 #if defined(__OPTIMIZE__)
 namespace radix64_run = radix64_asm;
+inline constexpr bool kRadix64RunsAssembly = true;
 #else
 namespace radix64_run = radix64_portable;
+inline constexpr bool kRadix64RunsAssembly = false;
 #endif
 
 // ---- The backend ------------------------------------------------------------------
@@ -416,6 +418,10 @@ struct Radix64Backend {
 
     static constexpr const char* kName = kInstructions ? "radix64" : "radix64_portable";
 
+    // Whether the run-time code is the instructions of radix64_asm: not in
+    // an unoptimized build, where Radix64 is the portable code as well.
+    static constexpr bool kRunsAssembly = kInstructions && kRadix64RunsAssembly;
+
     // Whether this processor runs the backend.
     static bool available() noexcept {
         if constexpr (kInstructions) {
@@ -424,6 +430,9 @@ struct Radix64Backend {
             return true;
         }
     }
+
+    // Division steps on 64-bit words with 128-bit products.
+    static constexpr int kInversionWordBits = 64;
 
     static constexpr Fe zero() { return {{0, 0, 0, 0}}; }
     static constexpr Fe one() { return {{1, 0, 0, 0}}; }
@@ -477,19 +486,8 @@ struct Radix64Backend {
         }
     }
 
-    // a^(2^k), k >= 1. Only the exponent chains use it, so it is a function
-    // of its own, with square inlined into its loop.
-    static constexpr Fe square_times(Fe a, int k) {
-        for (int i = 0; i < k; ++i) a = square(a);
-        return a;
-    }
 
-    static constexpr Fe invert(const Fe& a) { return invert_by_powering<Radix64Backend>(a); }
-    static constexpr Fe pow_p58(const Fe& a) { return pow_p58_by_powering<Radix64Backend>(a); }
 
-    // 1/a by division steps on 64-bit words (divsteps.hpp), about a third of
-    // the time of the exponentiation; 0 for a = 0. Not constexpr.
-    static Fe invert_vartime(const Fe& a) noexcept { return from_bytes(Divsteps<64>::invert(to_bytes(a))); }
 
     // The canonical little-endian encoding: the value fully reduced below p.
     static constexpr Bytes32 to_bytes(const Fe& a) {
@@ -529,10 +527,6 @@ struct Radix64Backend {
         return a;
     }
 
-    static constexpr bool equal(const Fe& a, const Fe& b) { return to_bytes(a) == to_bytes(b); }
-    static constexpr bool is_zero(const Fe& a) { return equal(a, zero()); }
-    // Whether the canonical value is odd: the "sign" of x in a point encoding.
-    static constexpr bool is_negative(const Fe& a) { return (to_bytes(a)[0] & 1) != 0; }
 };
 
 using Radix64 = Radix64Backend<true>;
