@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: ISC
 # GoogleTest: Debian's libgtest-dev, whose libraries are this machine's; for
-# a build for another processor, the sources the same package ships in
-# /usr/src/googletest, built with the build's compiler. A build for this
-# processor whose programs run under an emulator (emulated-nehalem) links
-# the machine's libraries, which need no instruction that the emulated
-# processor lacks.
+# a build for another processor or system, the sources the same package
+# ships in /usr/src/googletest, built with the build's compiler. A build for
+# this processor and system whose programs run under an emulator
+# (emulated-nehalem) links the machine's libraries, which need no
+# instruction that the emulated processor lacks.
 if(TARGET GTest::gtest)
   return()
 endif()
-if(CMAKE_CROSSCOMPILING AND NOT CMAKE_SYSTEM_PROCESSOR STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
+if(CMAKE_CROSSCOMPILING AND NOT (CMAKE_SYSTEM_NAME STREQUAL CMAKE_HOST_SYSTEM_NAME
+                                  AND CMAKE_SYSTEM_PROCESSOR STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR))
   set(UPVERIFY_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "The GoogleTest sources for a cross build")
   if(NOT EXISTS ${UPVERIFY_GOOGLETEST_SOURCE}/CMakeLists.txt)
     message(FATAL_ERROR "no GoogleTest sources in ${UPVERIFY_GOOGLETEST_SOURCE} (apt-get install libgtest-dev)")
