@@ -5,7 +5,10 @@
 # backend compiled in, which src/verify/ed25519/field/selected.hpp reads:
 #   auto     on x86-64, radix64 with radix51 for processors without BMI2 and
 #            ADX, chosen at run time; elsewhere radix51 where the compiler
-#            has unsigned __int128, else radix25
+#            has unsigned __int128, else radix25; radix25 on WebAssembly,
+#            whose compiler has unsigned __int128 but no instruction for it
+#            (each 128-bit product is a library call, and radix51 takes
+#            about 2.7 times as long there)
 #   radix64  four 64-bit limbs, mulx/adcx/adox (x86-64 with BMI2 and ADX
 #            only: no fallback, a processor without them stops at SIGILL)
 #   radix51  five 51-bit limbs, 128-bit products (64-bit targets)
@@ -39,7 +42,9 @@ if(NOT UPVERIFY_FIELD IN_LIST upverify_fields)
   message(FATAL_ERROR "UPVERIFY_FIELD is '${UPVERIFY_FIELD}', which is none of: ${upverify_fields_text}")
 endif()
 if(UPVERIFY_FIELD STREQUAL "auto")
-  if(UPVERIFY_HAVE_RADIX64)
+  if(EMSCRIPTEN)
+    set(upverify_field radix25)
+  elseif(UPVERIFY_HAVE_RADIX64)
     set(upverify_field radix64 radix51)
   elseif(UPVERIFY_HAVE_INT128)
     set(upverify_field radix51)

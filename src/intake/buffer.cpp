@@ -17,6 +17,14 @@ namespace {
 // faulting them in than hashing. Smaller ones come from the heap.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// WebAssembly has one linear memory and no pages to map, trim or advise:
+// there every buffer comes from the heap.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kMapLargeBuffers = false;
+#else
+constexpr bool kMapLargeBuffers = true;
+#endif
+
 std::uint8_t* map_huge(std::size_t size) noexcept {
     // Map a huge page more than needed and trim both ends to the alignment.
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -64,7 +72,7 @@ void ByteBuffer::release() noexcept {
 
 bool ByteBuffer::reserve(std::size_t capacity) noexcept {
     if (capacity <= capacity_) return true;
-    if (capacity < kHugePage && !mapped_) {
+    if ((capacity < kHugePage || !kMapLargeBuffers) && !mapped_) {
         void* grown = std::realloc(data_, capacity);
         if (grown == nullptr) return false;
         data_ = static_cast<std::uint8_t*>(grown);

@@ -17,7 +17,8 @@
 # commands are fully static and stripped, the x86-64 one verifies the
 # example in an empty environment and the aarch64 one under qemu-aarch64
 # with no C library to load; the Windows zip holds exactly its files, and
-# its command verifies the example under Wine with no DLL but the system's.
+# its command verifies the example under Wine with no DLL but the system's;
+# the JavaScript package installs with npm offline and verifies the example.
 # The source tarball is checked by make_dist_source_test.sh, once this test
 # has made it. Uncommitted changes in SOURCE_DIR are not tested: make-dist
 # makes the artifacts from the commit alone.
@@ -31,7 +32,8 @@ skip() { echo "skipped: $*"; exit 77; }
 
 git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 || skip "not a git checkout"
 for tool in minisign:minisign qemu-aarch64:qemu-user aarch64-linux-gnu-g++:g++-aarch64-linux-gnu \
-  x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine; do
+  x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine \
+  emcc:emscripten node:nodejs npm:npm; do
   command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is not installed (apt-get install ${tool#*:})"
 done
 commit=$(git -C "$source_dir" rev-parse HEAD)
@@ -68,7 +70,7 @@ make_dist a 022 C UTC
 make_dist b 077 C.UTF-8 Pacific/Kiritimati "${polluted[@]}"
 dist=$work/a/dist
 
-artifacts=("$name-aarch64-linux" "$name-x86_64-linux" "$name-x86_64-windows.zip" "$name.tar.gz"
+artifacts=("$name-aarch64-linux" "$name-x86_64-linux" "$name-x86_64-windows.zip" "$name.tar.gz" "$name.tgz"
   "libupverify-dev_${version}-1_amd64.deb" "libupverify0_${version}-1_amd64.deb" "upverify_${version}-1_amd64.deb")
 expected=$(printf '%s\n' "${artifacts[@]}" SHA256SUMS SHA256SUMS.minisig SHA256SUMS.sig | sort)
 for run in a b; do
@@ -171,3 +173,13 @@ wine_env=(HOME="$work/home" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRI
 env "${wine_env[@]}" wineboot --init >/dev/null 2>&1
 verifies_example "the Windows command under Wine" env "${wine_env[@]}" wine \
   "$work/windows/bin/upverify.exe"
+
+# The JavaScript package: npm installs it offline in a fresh folder, and
+# from there it verifies the example.
+mkdir -p "$work/js"
+(cd "$work/js" && npm install --offline --no-audit --no-fund --silent "$dist/$name.tgz") >"$work/js.log" 2>&1 ||
+  { cat "$work/js.log"; fail "npm install --offline $name.tgz"; }
+out=$(cd "$work/js" && node -e 'const r = require("upverify").verifyFiles(...process.argv.slice(1)); console.log(r.ok ? r.trustedComment : r.failure)' \
+  "$(cat "$examples/update.pub")" "$examples/update.bin" "$examples/update.bin.sig")
+[ "$out" = "$(printf 'timestamp:1767052800\tfile:update.bin\thashed')" ] || fail "the JavaScript package from $name.tgz gives: $out"
+echo "ok: $name.tgz installs offline and verifies the example"
