@@ -43,6 +43,11 @@ name=upverify-$version
   echo "note: testing commit $commit; the uncommitted changes in $source_dir are not part of it"
 
 rm -rf "$work" && mkdir -p "$work/home"
+# Both runs take libsodium for Windows and wasm32 from one build of each
+# (the caller's shared folder, else one here): it is built with its own
+# flags and folders mapped whatever the environment, and the rest of each
+# run builds everything again.
+export UPVERIFY_LIBSODIUM_CACHE=${UPVERIFY_LIBSODIUM_CACHE:-$work/libsodium}
 HOME=$work/home minisign -G -W -p "$work/minisign.pub" -s "$work/minisign.key" >/dev/null
 key=$(base64 -w0 "$work/minisign.pub")
 examples=$source_dir/examples
