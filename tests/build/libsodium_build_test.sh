@@ -20,6 +20,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 version=$(dpkg-query -W -f='${source:Version}' libsodium-dev 2>/dev/null || true)
 [ -n "$version" ] || { echo "skipped: libsodium-dev is not installed"; exit 77; }
 rm -rf "$scratch" && mkdir -p "$scratch"
+unset UPVERIFY_LIBSODIUM_CACHE  # a shared folder of the caller's is used only where the test names one
 
 # source ROOT: the stand-in source in ROOT/src, as debian-source.sh leaves it.
 source() {
