@@ -4,14 +4,14 @@
 # folder's libsodium/ (cmake/toolchains/libsodium-build.sh) and found there by
 # pkg-config. Only its hashes are used; minimal and without assembly, stack
 # protector or threads, none of which wasm32 has. Its assertions name its
-# source files relative to that folder, so the module does not depend on
-# where it was built.
+# source files relative to the folder it was built in (libsodium-build.sh
+# maps it), so the module does not depend on where it was built.
 set(UPVERIFY_WASM_SODIUM ${PROJECT_BINARY_DIR}/libsodium)
 message(STATUS "libsodium for wasm32 from Debian's source, in ${UPVERIFY_WASM_SODIUM} (the first time takes a few minutes)")
 execute_process(
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/toolchains/libsodium-build.sh ${UPVERIFY_WASM_SODIUM} wasm32-unknown-emscripten
     --enable-minimal --disable-asm --disable-ssp --disable-pie --without-pthreads
-    CC=emcc AR=emar RANLIB=emranlib "CFLAGS=-O3 -ffile-prefix-map=${UPVERIFY_WASM_SODIUM}=libsodium"
+    CC=emcc AR=emar RANLIB=emranlib CFLAGS=-O3
   RESULT_VARIABLE sodium_status)
 if(NOT sodium_status EQUAL 0)
   message(FATAL_ERROR "cmake/toolchains/libsodium-build.sh could not build libsodium for wasm32 in ${UPVERIFY_WASM_SODIUM}")

@@ -16,6 +16,10 @@ arch=$1 dir=$2
 packages=(libsodium-dev libsodium23)
 stamp=$dir/.upverify-sysroot
 [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$arch ${packages[*]}" ] && exit 0
+# Builds that configure at the same time (tests/run-all runs workflows side
+# by side) change dpkg's and apt's lists one after the other.
+exec 9>"${TMPDIR:-/tmp}/upverify-sysroot.lock"
+flock 9
 
 if ! dpkg --print-foreign-architectures | grep -qx "$arch" && [ "$arch" != "$(dpkg --print-architecture)" ]; then
   dpkg --add-architecture "$arch"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: ISC
 // The tables that lead a user from a failure line to what to do, read from
 // the documents so that none can drift from what the command writes:
-// - the common mistakes of README.md and docs/upverify.1: the cases of
+// - the common mistakes of docs/failures.md and docs/upverify.1: the cases of
 //   tests/vectors/cli.json that make each mistake the tables name give the
 //   line the tables show (every entry point runs those cases), and both
 //   documents' lines must be this file's, row by row;
-// - the README's classes of failure ("### In CI"): each line the command can
-//   write is under the class the library gives its failure.
+// - the README's classes of failure (its table under "## The failure line"):
+//   each line the command can write is under the class the library gives its
+//   failure.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,13 +44,13 @@ std::vector<std::string> lines_of(std::string_view text) {
     return lines;
 }
 
-// The first column of every row of the README's table under "### Common
+// The first column of every row of docs/failures.md's table under "## Common
 // mistakes": the text between its first pair of backquotes.
-std::vector<std::string> readme_table_lines() {
+std::vector<std::string> failures_table_lines() {
     std::vector<std::string> found;
     bool inside = false;
-    for (const std::string& line : lines_of(read_source_file("README.md"))) {
-        if (line.starts_with("### ")) inside = line == "### Common mistakes";
+    for (const std::string& line : lines_of(read_source_file("docs/failures.md"))) {
+        if (line.starts_with("## ")) inside = line == "## Common mistakes";
         if (!inside || !line.starts_with("| `Error: ")) continue;
         const std::size_t end = line.find('`', 3);
         found.push_back(line.substr(3, end - 3));
@@ -161,7 +162,7 @@ TEST(CommonMistakes, EachRowsCasesGiveItsLineAndTheTablesShowEveryRow) {
                 << "  the tables show: " << row.line << "\n  upverify writes: " << err;
         }
     }
-    EXPECT_EQ(readme_table_lines(), lines) << "README.md, \"### Common mistakes\", first column";
+    EXPECT_EQ(failures_table_lines(), lines) << "docs/failures.md, \"## Common mistakes\", first column";
     EXPECT_EQ(manual_table_lines(), lines) << "docs/upverify.1, COMMON MISTAKES";
 
     // The note under the tables: a page one more than a multiple of four
@@ -200,8 +201,8 @@ TEST(CommonMistakes, ASecretKeyMadeByTheSigningToolGivesTheCasesLine) {
 
 // ---- The classes of failure ------------------------------------------------
 
-// A row of the README's table under "### In CI": the class in its first
-// column, and the lines between backquotes in its second.
+// A row of the README's table under "## The failure line": the class in its
+// first column, and the lines between backquotes in its second.
 struct ClassRow {
     std::string class_name;
     std::vector<std::string> lines;
@@ -222,7 +223,7 @@ std::vector<ClassRow> readme_class_rows() {
     std::vector<ClassRow> rows;
     bool inside = false;
     for (const std::string& line : lines_of(read_source_file("README.md"))) {
-        if (line.starts_with("### ")) inside = line == "### In CI";
+        if (line.starts_with("## ")) inside = line == "## The failure line";
         if (!inside || !line.starts_with("| ")) continue;
         const std::size_t first = line.find(" | ", 2);
         const std::size_t second = line.find(" | ", first + 3);
@@ -292,7 +293,7 @@ std::vector<Failure> failures_of_the_command() {
 
 TEST(FailureClasses, EveryLineOfTheCommandIsUnderItsClassInTheReadme) {
     const std::vector<ClassRow> rows = readme_class_rows();
-    ASSERT_EQ(rows.size(), 3u) << "README.md, \"### In CI\": a row for each class";
+    ASSERT_EQ(rows.size(), 3u) << "README.md, \"## The failure line\": a row for each class";
     std::map<std::string, int> shown;
 
     // Each failure, rendered as the command writes it, is shown by exactly
@@ -310,14 +311,14 @@ TEST(FailureClasses, EveryLineOfTheCommandIsUnderItsClassInTheReadme) {
         const std::string line = c.standard_error.substr(0, c.standard_error.size() - 1);
         EXPECT_EQ(classes_showing(rows, line, shown), std::vector<std::string>{readme_name(c.failure_class)}) << line;
     }
-    // Each line of "### Every failure line" is in the table too.
+    // Each line of docs/failures.md's "## Every failure line" is in the table too.
     bool in_list = false;
     bool in_block = false;
-    for (const std::string& line : lines_of(read_source_file("README.md"))) {
-        if (line.starts_with("### ")) in_list = line == "### Every failure line";
+    for (const std::string& line : lines_of(read_source_file("docs/failures.md"))) {
+        if (line.starts_with("## ")) in_list = line == "## Every failure line";
         if (in_list && line.starts_with("```")) in_block = !in_block;
         if (in_list && in_block && line.starts_with("Error: ")) {
-            EXPECT_EQ(classes_showing(rows, line, shown).size(), 1u) << "\"### Every failure line\": " << line;
+            EXPECT_EQ(classes_showing(rows, line, shown).size(), 1u) << "\"## Every failure line\": " << line;
         }
     }
     // And the table shows nothing the command does not write.

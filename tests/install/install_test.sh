@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# Builds this project as a user would (Release, no tests), installs it into a
-# fresh prefix, and checks what the prefix offers: the command and the shared
+# Installs the release build of this project (Release, no tests: the
+# preset release, built by release_build.sh as a user builds it) into a fresh
+# prefix, and checks what the prefix offers: the command and the shared
 # library, hardened; the licence and the changelog; the public
 # headers, alone, as C++23 only, with verdicts that cannot be dropped; the
 # shared library's exports, exactly the public functions; the versions; and
@@ -13,11 +14,11 @@
 # message without them, and the test then exits with 77 (Skipped) once the
 # rest has passed.
 #
-#   install_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
+#   install_test.sh SOURCE_DIR BUILD_DIR WORK_DIR CMAKE CXX PKG_CONFIG CC
 set -euo pipefail
 
-source_dir=$1 work=$2 cmake=$3 cxx=$4 pkg_config=$5 cc=$6
-build=$work/build prefix=$work/prefix
+source_dir=$1 build=$2 work=$3 cmake=$4 cxx=$5 pkg_config=$6 cc=$7
+prefix=$work/prefix
 examples=$source_dir/examples programs=$source_dir/tests/install/programs
 key=$(cat "$examples/update.pub")
 
@@ -40,9 +41,6 @@ needs() {  # needs FILE LIBRARY: whether FILE's dynamic section asks for LIBRARY
 mkdir -p "$work"
 rm -rf "$prefix" "$work"/consumer-* "$work"/headers "$work"/pc-* "$work"/programs
 
-"$cmake" --fresh -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-"$cmake" --build "$build" >/dev/null
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/upverify lib/libupverify.a lib/libupverify.so lib/libupverify.so.0 \
@@ -78,14 +76,18 @@ fi
 grep -q 'upverify.hpp needs C++23' "$work/stderr" || fail "C++20 stops elsewhere: $(head -3 "$work/stderr")"
 echo "ok: C++20 stops at the #error"
 
-# The README's C++ examples build against the installed header.
-awk '/^```cpp$/ { n++; keep = 1; next } /^```$/ { keep = 0 } keep { print > (dir "/readme-" n ".cpp") }' \
-  dir="$work/headers" "$source_dir/README.md"
-for example in "$work"/headers/readme-*.cpp; do
-  "$cxx" -std=c++23 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" "$example" ||
-    fail "the README example $(basename "$example") does not build"
+# The C++ examples of the README and docs/library.md build against the
+# installed header.
+for doc in README.md docs/library.md; do
+  awk '/^```cpp$/ { n++; keep = 1; next } /^```$/ { keep = 0 } keep { print > (dir "/" name "-" n ".cpp") }' \
+    dir="$work/headers" name="$(basename "$doc" .md)" "$source_dir/$doc"
 done
-echo "ok: the README's C++ examples build"
+for example in "$work"/headers/README-*.cpp "$work"/headers/library-*.cpp; do
+  [ -f "$example" ] || fail "no C++ example in the README and docs/library.md: $(basename "$example")"
+  "$cxx" -std=c++23 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" "$example" ||
+    fail "the example $(basename "$example") does not build"
+done
+echo "ok: the C++ examples of the README and docs/library.md build"
 
 # A dropped verdict is a warning, and an error under -Werror=unused-result.
 for drop in 1 2 3; do
@@ -173,37 +175,41 @@ for variant in shared static; do
   echo "ok: the C interface, $variant, on a signature made by minisign"
 done
 
-# The README's C and Python programs, on the signature the signing tool made
+# The C and Python programs of docs/library.md, on the signature the signing tool made
 # for the C interface's test above: each prints the signed trusted comment
 # (Python twice, from the file and from the stream).
 signed=$work/programs/c-shared-work
 if [ -f "$signed/update.bin.sig" ]; then
   signed_args=("$(base64 -w0 "$signed/key.pub")" "$signed/update.bin" "$signed/update.bin.sig")
   comment=$(sed -n 's/^trusted comment: //p' "$signed/update.bin.minisig")
-  awk '/^```c$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.c"
+  library_doc=$source_dir/docs/library.md
+  awk '/^```c$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$library_doc" >"$work/programs/check.c"
   # shellcheck disable=SC2046
   "$cc" -std=c11 -Wall -Wextra -Werror -pedantic -o "$work/programs/check" "$work/programs/check.c" \
     $("$pkg_config" --cflags --libs upverify)
   [ "$(LD_LIBRARY_PATH="$prefix/lib" "$work/programs/check" "${signed_args[@]}")" = "$comment" ] ||
-    fail "the README's C program does not print the signed comment"
-  echo "ok: the README's C program on a minisign signature"
-  awk '/^```python$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/check.py"
+    fail "docs/library.md's C program does not print the signed comment"
+  echo "ok: docs/library.md's C program on a minisign signature"
+  awk '/^```python$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$library_doc" >"$work/programs/check.py"
   if command -v python3 >/dev/null; then
     out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" PYTHONPATH="$source_dir/python" PYTHONDONTWRITEBYTECODE=1 \
       python3 "$work/programs/check.py" "${signed_args[@]}")
-    [ "$out" = "$comment"$'\n'"$comment" ] || fail "the README's Python program prints: $out"
-    echo "ok: the README's Python program on a minisign signature"
+    [ "$out" = "$comment"$'\n'"$comment" ] || fail "docs/library.md's Python program prints: $out"
+    echo "ok: docs/library.md's Python program on a minisign signature"
+    awk '/^```python$/ { keep = 1; next } /^```$/ { keep = 0 } keep' "$source_dir/README.md" >"$work/programs/readme.py"
+    python3 -c 'import ast, sys; ast.parse(open(sys.argv[1]).read())' "$work/programs/readme.py" ||
+      fail "the README's Python lines are not Python"
   else
-    skip_part "the README's Python programs (python3 is not installed: apt-get install python3)"
+    skip_part "docs/library.md's Python programs (python3 is not installed: apt-get install python3)"
   fi
-  # The README's keyring programs, C++, C and Python: the old key and the
+  # docs/library.md's keyring programs, C++, C and Python: the old key and the
   # new one trusted, each of the two signatures under the key that made it.
   keyring_args=("$(base64 -w0 "$signed/other.pub")" "$(base64 -w0 "$signed/key.pub")" "$signed/update.bin")
   other_comment=$(sed -n 's/^trusted comment: //p' "$signed/update.bin.other.minisig")
   for language in cpp c python; do
     awk -v fence="\`\`\`$language keyring" '$0 == fence { keep = 1; next } /^```$/ { keep = 0 } keep' \
-      "$source_dir/README.md" >"$work/programs/rotate.$language"
-    [ -s "$work/programs/rotate.$language" ] || fail "the README has no $language keyring program"
+      "$library_doc" >"$work/programs/rotate.$language"
+    [ -s "$work/programs/rotate.$language" ] || fail "docs/library.md has no $language keyring program"
   done
   # shellcheck disable=SC2046
   "$cxx" -std=c++23 -Wall -Wextra -Werror -o "$work/programs/rotate-cpp" -x c++ "$work/programs/rotate.cpp" \
@@ -218,12 +224,12 @@ if [ -f "$signed/update.bin.sig" ]; then
       # shellcheck disable=SC2086
       out=$(UPVERIFY_LIBRARY="$prefix/lib/libupverify.so.0" LD_LIBRARY_PATH="$prefix/lib" \
         PYTHONPATH="$source_dir/python" PYTHONDONTWRITEBYTECODE=1 $run "${keyring_args[@]}" "$signed/${sig%%:*}")
-      [ "$out" = "${sig#*:}" ] || fail "the README's keyring program $run on ${sig%%:*} prints: $out"
+      [ "$out" = "${sig#*:}" ] || fail "docs/library.md's keyring program $run on ${sig%%:*} prints: $out"
     done
   done
-  echo "ok: the README's keyring programs on signatures by two minisign keys"
+  echo "ok: docs/library.md's keyring programs on signatures by two minisign keys"
 else
-  skip_part "the README's C and Python programs (minisign is not installed: apt-get install minisign)"
+  skip_part "docs/library.md's C and Python programs (minisign is not installed: apt-get install minisign)"
 fi
 
 # The Python package installed as python/README.md says: its venv lines run

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: ISC
-# Builds the Debian packages as a user would, `cpack -G DEB` in a release
-# build directory, and checks them: without dpkg-shlibdeps or file on the
+# Builds the Debian packages as a user would, `cpack -G DEB` in the release
+# build (the preset release, built by release_build.sh), and checks them: without dpkg-shlibdeps or file on the
 # PATH cpack stops at once, naming the package to install, and writes no
 # package; lintian finds no error and no warning; the control files carry a
 # Section, a Homepage, a description and a Depends computed from what the files
@@ -15,11 +15,11 @@
 # skipped with a message, and the test exits with 77 (Skipped) once the rest
 # has passed.
 #
-#   packages_test.sh SOURCE_DIR WORK_DIR CMAKE CPACK CXX CC PKG_CONFIG
+#   packages_test.sh SOURCE_DIR BUILD_DIR WORK_DIR CMAKE CPACK CXX CC PKG_CONFIG
 set -euo pipefail
 
-source_dir=$1 work=$2 cmake=$3 cpack=$4 cxx=$5 cc=$6 pkg_config=$7
-build=$work/build root=$work/root
+source_dir=$1 build=$2 work=$3 cmake=$4 cpack=$5 cxx=$6 cc=$7 pkg_config=$8
+root=$work/root
 examples=$source_dir/examples
 key=$(cat "$examples/update.pub")
 version=$(sed -n 's/^project(upverify VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
@@ -38,9 +38,7 @@ done
 . "$source_dir/tests/install/example.sh"
 
 rm -rf "$work" && mkdir -p "$work" "$root"
-"$cmake" -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPVERIFY_TESTS=OFF \
-  -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-"$cmake" --build "$build" >/dev/null
+rm -f "$build"/*.deb  # those of an earlier run
 
 # Without a tool the packages need, cpack stops before it builds anything,
 # with one message naming the Debian package that brings the tool: the

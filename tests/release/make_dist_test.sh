@@ -18,11 +18,10 @@
 # example in an empty environment and the aarch64 one under qemu-aarch64
 # with no C library to load; the Windows zip holds exactly its files, and
 # its command verifies the example under Wine with no DLL but the system's;
-# the JavaScript package installs with npm offline and verifies the example;
-# the source tarball holds exactly the commit's files and, unpacked, builds
-# with the README's first command (its package installation left out) and
-# verifies the example. Uncommitted changes in SOURCE_DIR are not tested:
-# make-dist makes the artifacts from the commit alone.
+# the JavaScript package installs with npm offline and verifies the example.
+# The source tarball is checked by make_dist_source_test.sh, once this test
+# has made it. Uncommitted changes in SOURCE_DIR are not tested: make-dist
+# makes the artifacts from the commit alone.
 #
 #   make_dist_test.sh SOURCE_DIR UPVERIFY WORK_DIR
 set -euo pipefail
@@ -44,6 +43,11 @@ name=upverify-$version
   echo "note: testing commit $commit; the uncommitted changes in $source_dir are not part of it"
 
 rm -rf "$work" && mkdir -p "$work/home"
+# Both runs take libsodium for Windows and wasm32 from one build of each
+# (the caller's shared folder, else one here): it is built with its own
+# flags and folders mapped whatever the environment, and the rest of each
+# run builds everything again.
+export UPVERIFY_LIBSODIUM_CACHE=${UPVERIFY_LIBSODIUM_CACHE:-$work/libsodium}
 HOME=$work/home minisign -G -W -p "$work/minisign.pub" -s "$work/minisign.key" >/dev/null
 key=$(base64 -w0 "$work/minisign.pub")
 examples=$source_dir/examples
@@ -184,16 +188,3 @@ out=$(cd "$work/js" && node -e 'const r = require("upverify").verifyFiles(...pro
   "$(cat "$examples/update.pub")" "$examples/update.bin" "$examples/update.bin.sig")
 [ "$out" = "$(printf 'timestamp:1767052800\tfile:update.bin\thashed')" ] || fail "the JavaScript package from $name.tgz gives: $out"
 echo "ok: $name.tgz installs offline and verifies the example"
-
-# The source tarball: the commit's files, and it builds as the README says.
-diff <(git -C "$source_dir" ls-tree -r --name-only "$commit" | sort) \
-  <(tar -tzf "$dist/$name.tar.gz" | grep -v '/$' | sed "s|^$name/||" | sort) >"$work/tarball.diff" ||
-  { cat "$work/tarball.diff"; fail "the tarball's files are not the commit's"; }
-mkdir "$work/unpacked"
-tar -xzf "$dist/$name.tar.gz" -C "$work/unpacked"
-first=$(awk '/^```sh$/ { getline; print; exit }' "$work/unpacked/$name/README.md")
-build_command=$(sed 's/^.*apt-get install [^&]*&& //' <<<"$first")
-(cd "$work/unpacked/$name" && bash -c "$build_command") >"$work/unpacked.log" 2>&1 ||
-  { cat "$work/unpacked.log"; fail "the unpacked source does not build with: $build_command"; }
-[ "$(tail -n 1 "$work/unpacked.log")" = verified ] || { cat "$work/unpacked.log"; fail "the README's first command did not verify"; }
-echo "ok: the unpacked source builds with the README's first command and verifies the example"
