@@ -177,8 +177,14 @@ struct Radix25 {
     //            its products inlined outgrows what the processor keeps
     //            decoded: steps that call both run fastest, alike whether or
     //            not the other hardware thread of the core is busy.
-    //   others   as i386; for wasm32 (in Node) a microbenchmark of mul alone
-    //            shows both ways alike.
+    //   wasm32   (the JavaScript package's whole check in Node, bench/js/run)
+    //            mul by pairs, square called: 0.985 of the time by columns,
+    //            both called. wasm has 64-bit integer operations, so the
+    //            extra sums are single instructions as on x86-64; but a step
+    //            with square inlined holds more values than Node's compiler
+    //            keeps in registers: 1.07 of that time with square inlined,
+    //            1.38 with mul as well.
+    //   others   as i386.
     // Squaring by pairs as well (45 multiplications where the columns take
     // 55) measured no faster on x86-64 (1.251 with both products inlined,
     // 1.341 called) and slower on i386 (0.750), so square always works by
@@ -186,6 +192,9 @@ struct Radix25 {
 #if defined(__x86_64__)
     static constexpr bool kPairedProducts = true;
 #define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
+#elif defined(__wasm__)
+    static constexpr bool kPairedProducts = true;
+#define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
 #else
     static constexpr bool kPairedProducts = false;
 #define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
