@@ -192,8 +192,8 @@ struct Radix25 {
     //   others   as i386.
     // Squaring by pairs as well (45 multiplications where the columns take
     // 55) measured no faster on x86-64 (1.251 with both products inlined,
-    // 1.341 called) and slower on i386 (0.750), so square always works by
-    // columns.
+    // 1.341 called), slower on i386 (0.750) and in wasm32 (1.015 of the
+    // time, the median of six runs), so square always works by columns.
 #if defined(__x86_64__)
     static constexpr bool kPairedProducts = true, kSquareInlinedInLoops = true;
 #define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
@@ -307,9 +307,7 @@ struct Radix25 {
                               e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
     }
 
-    // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
-    // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
-    // make the factors 2, 4, 19, 38 and 76 of the terms.
+    // a^2, |a's limbs| <= 3h + 2^14; the square is reduced.
     UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) { return square_by_columns(a); }
 
     // a^(2^k), k >= 1, for square_times (derived.hpp): square inlined into
@@ -319,7 +317,9 @@ struct Radix25 {
         return a;
     }
 
-    // The body of square.
+    // The body of square: the column sums, with the cross terms doubled
+    // rather than computed twice (2 a_i, 19 a_j and 38 a_j, odd j, so below
+    // 2^31 in size, make the factors 2, 4, 19, 38 and 76 of the terms).
     UPVERIFY_INLINE static constexpr Fe square_by_columns(const Fe& a) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
