@@ -22,3 +22,9 @@ set(UPVERIFY_EMSCRIPTEN_NODE_PATH /usr/share/nodejs)
 set(ENV{NODE_PATH} ${UPVERIFY_EMSCRIPTEN_NODE_PATH})
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${UPVERIFY_EMSCRIPTEN_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${UPVERIFY_EMSCRIPTEN_NODE_PATH})
+# Beyond the first version of wasm, bulk memory (memory copied and filled
+# by one instruction, which the point code's copies of its values take in
+# place of calls to memcpy): every browser that runs the package's top-level
+# await has it (Chrome and Firefox 89, Safari 15), and Node 18.
+set(CMAKE_C_FLAGS_INIT -mbulk-memory)
+set(CMAKE_CXX_FLAGS_INIT -mbulk-memory)

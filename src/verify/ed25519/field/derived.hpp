@@ -20,11 +20,16 @@
 namespace upverify::ed25519::field {
 
 // a^(2^k), k >= 1: a function of its own, with the backend's square inlined
-// into its loop (or called, for a backend that keeps square out of line).
+// into its loop (or called, for a backend that keeps square out of line), or
+// the backend's own loop where it has one (Radix25::square_times).
 template <FieldBackend F>
 constexpr typename F::Fe square_times(typename F::Fe a, int k) {
-    for (int i = 0; i < k; ++i) a = F::square(a);
-    return a;
+    if constexpr (requires { F::square_times(a, k); }) {
+        return F::square_times(a, k);
+    } else {
+        for (int i = 0; i < k; ++i) a = F::square(a);
+        return a;
+    }
 }
 
 // a^(2^250 - 1) and a^11, the common start of both exponent chains.

@@ -177,17 +177,31 @@ struct Radix25 {
     //            its products inlined outgrows what the processor keeps
     //            decoded: steps that call both run fastest, alike whether or
     //            not the other hardware thread of the core is busy.
-    //   others   as i386; for wasm32 (in Node) a microbenchmark of mul alone
-    //            shows both ways alike.
+    //   wasm32   (the JavaScript package's whole check in Node, bench/js/run)
+    //            mul by pairs, square called: 0.985 of the time by columns,
+    //            both called. wasm has 64-bit integer operations, so the
+    //            extra sums are single instructions as on x86-64; but a step
+    //            with square inlined holds more values than Node's compiler
+    //            keeps in registers: 1.07 of that time with square inlined,
+    //            1.38 with mul as well.
+    //            square_times (the exponent chains of the three decodings,
+    //            some two fifths of the whole check's squarings) loops over
+    //            square inlined, which holds the limbs in the loop's locals
+    //            where each call passes them through memory: 0.97 of the time
+    //            with every square called.
+    //   others   as i386.
     // Squaring by pairs as well (45 multiplications where the columns take
     // 55) measured no faster on x86-64 (1.251 with both products inlined,
-    // 1.341 called) and slower on i386 (0.750), so square always works by
-    // columns.
+    // 1.341 called), slower on i386 (0.750) and in wasm32 (1.015 of the
+    // time, the median of six runs), so square always works by columns.
 #if defined(__x86_64__)
-    static constexpr bool kPairedProducts = true;
+    static constexpr bool kPairedProducts = true, kSquareInlinedInLoops = true;
 #define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
+#elif defined(__wasm__)
+    static constexpr bool kPairedProducts = true, kSquareInlinedInLoops = true;
+#define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
 #else
-    static constexpr bool kPairedProducts = false;
+    static constexpr bool kPairedProducts = false, kSquareInlinedInLoops = false;
 #define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
 #endif
 
@@ -293,10 +307,20 @@ struct Radix25 {
                               e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
     }
 
-    // a^2, |a's limbs| <= 3h + 2^14, with the cross terms doubled rather than
-    // computed twice: 2 a_i, 19 a_j and 38 a_j (odd j, so below 2^31 in size)
-    // make the factors 2, 4, 19, 38 and 76 of the terms.
-    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) {
+    // a^2, |a's limbs| <= 3h + 2^14; the square is reduced.
+    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) { return square_by_columns(a); }
+
+    // a^(2^k), k >= 1, for square_times (derived.hpp): square inlined into
+    // the loop where kSquareInlinedInLoops says, even where the steps call it.
+    static constexpr Fe square_times(Fe a, int k) {
+        for (int i = 0; i < k; ++i) a = kSquareInlinedInLoops ? square_by_columns(a) : square(a);
+        return a;
+    }
+
+    // The body of square: the column sums, with the cross terms doubled
+    // rather than computed twice (2 a_i, 19 a_j and 38 a_j, odd j, so below
+    // 2^31 in size, make the factors 2, 4, 19, 38 and 76 of the terms).
+    UPVERIFY_INLINE static constexpr Fe square_by_columns(const Fe& a) {
         auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
         const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
                            a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
