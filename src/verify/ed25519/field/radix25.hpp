@@ -345,8 +345,6 @@ struct Radix25 {
         return reduce_columns(c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
     }
 
-
-
     // The canonical little-endian encoding: the value fully reduced below p.
     static constexpr Bytes32 to_bytes(const Fe& a) {
         std::int32_t t[10];
@@ -402,7 +400,6 @@ struct Radix25 {
         }
         return carry(a);
     }
-
 };
 
 #undef UPVERIFY_RADIX25_SQUARE
