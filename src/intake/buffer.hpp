@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace upverify {
 
@@ -13,9 +14,22 @@ public:
     ByteBuffer() noexcept = default;
     ByteBuffer(const ByteBuffer&) = delete;
     ByteBuffer& operator=(const ByteBuffer&) = delete;
-    ByteBuffer(ByteBuffer&& other) noexcept;
-    ByteBuffer& operator=(ByteBuffer&& other) noexcept;
-    ~ByteBuffer();
+    ByteBuffer(ByteBuffer&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          mapped_(std::exchange(other.mapped_, false)) {}
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+        if (this != &other) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+            mapped_ = std::exchange(other.mapped_, false);
+        }
+        return *this;
+    }
+    ~ByteBuffer() { release(); }
 
     // Makes room for at least `capacity` bytes, keeping the content; false,
     // with the buffer unchanged, when the memory cannot be had.
@@ -32,6 +46,8 @@ public:
     std::span<const std::uint8_t> bytes() const noexcept { return {data_, size_}; }
 
 private:
+    // Gives the memory back the way it was had (buffer.cpp, or
+    // buffer_windows.cpp on Windows).
     void release() noexcept;
 
     std::uint8_t* data_ = nullptr;

@@ -3,30 +3,10 @@
 // heap alone, whatever its size. There is no anonymous mapping to move
 // without copying, nor transparent huge pages to ask for.
 #include <cstdlib>
-#include <utility>
 
 #include "intake/buffer.hpp"
 
 namespace upverify {
-
-ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
-
-ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-        mapped_ = std::exchange(other.mapped_, false);
-    }
-    return *this;
-}
-
-ByteBuffer::~ByteBuffer() { release(); }
 
 void ByteBuffer::release() noexcept {
     std::free(data_);
