@@ -352,8 +352,8 @@ class Verifier:
     the end, or `finish` a second time, raises ValueError, as a closed file
     does. One Verifier may be used from several threads: its calls take turns
     (a `finish` from another thread, to cancel, waits for an `update` under
-    way), so the stream is never used by two calls at once nor after it is
-    freed."""
+    way, and every `update` that starts after it raises ValueError), so the
+    stream is never used by two calls at once nor after it is freed."""
 
     def __init__(self, key: str | ReadableBuffer | Keyring, signature: str | ReadableBuffer) -> None:
         """Starts verifying under `key` (a key argument or a Keyring) the data
@@ -368,6 +368,7 @@ class Verifier:
         else:
             self._stream = _lib.upverify_stream_start(_key(key), signature, len(signature))
         self._ended = False      # the stream is freed; _outcome holds the verdict
+        self._ending = False     # finish or the end of a with block waits for the lock
         self._delivered = False  # finish has given the verdict
         self._outcome: Verified | VerificationError | None = None
 
@@ -378,7 +379,7 @@ class Verifier:
         block) it raises ValueError."""
         chunk = _bytes(chunk, "chunk")
         with self._lock:
-            if self._ended:
+            if self._ended or self._ending:
                 raise ValueError("update on a finished verifier")
             _lib.upverify_stream_update(self._stream, chunk, len(chunk))
 
@@ -389,6 +390,14 @@ class Verifier:
             if self._ended:
                 return isinstance(self._outcome, VerificationError)
             return bool(_lib.upverify_stream_failed(self._stream) == 1)
+
+    def _take_for_end(self) -> threading.Lock:
+        """The lock, for finish or the end of a with block. The lock is not
+        fair: a thread that feeds one update after another would take it
+        again each time before a waiting finish got it, so finish first
+        says that it waits, and no update starts after that."""
+        self._ending = True
+        return self._lock
 
     def _end(self) -> None:
         """Frees the stream and keeps its verdict; the lock is held."""
@@ -405,7 +414,7 @@ class Verifier:
         at the start included. It ends the verification if the `with` block
         has not; it gives the verdict once, and raises ValueError when called
         again."""
-        with self._lock:
+        with self._take_for_end():
             if self._delivered:
                 raise ValueError("finish on a finished verifier")
             self._end()
@@ -418,7 +427,7 @@ class Verifier:
         return self
 
     def __exit__(self, *exception: object) -> typing.Literal[False]:
-        with self._lock:
+        with self._take_for_end():
             self._end()
         return False
 

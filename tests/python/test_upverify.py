@@ -332,24 +332,38 @@ class Threads(unittest.TestCase):
         self.assertEqual(verifier.finish(), "two threads")
 
     def test_finish_from_another_thread_ends_an_update_in_progress(self):
-        verifier = upverify.Verifier(KEY, SIGNATURE)
-        stopped = []
+        # The thread feeds one update after another, as a download does;
+        # finish waits for the update under way, and at most one more starts
+        # before it has said that it waits: it does not wait for the feeding
+        # to stop by itself, which it never would. Whether a finish that
+        # waited for the lock alone got it soon varied from run to run, so
+        # the cancel is tried ten times.
+        for attempt in range(10):
+            with self.subTest(attempt=attempt):
+                verifier = upverify.Verifier(KEY, SIGNATURE)
+                stopped = []
+                finishing = threading.Event()
+                after_finish = [0]
 
-        def download():
-            try:
-                while True:
-                    verifier.update(self.CHUNK)
-            except ValueError as error:
-                stopped.append(error)
+                def download():
+                    try:
+                        while True:
+                            verifier.update(self.CHUNK)
+                            if finishing.is_set():
+                                after_finish[0] += 1
+                    except ValueError as error:
+                        stopped.append(error)
 
-        thread = threading.Thread(target=download)
-        thread.start()
-        time.sleep(0.05)
-        with self.assertRaises(upverify.Refused) as raised:
-            verifier.finish()  # a cancel: the data so far is not what was signed
-        thread.join()
-        self.assertEqual(str(raised.exception), "InvalidSignature")
-        self.assertEqual(len(stopped), 1)
+                thread = threading.Thread(target=download)
+                thread.start()
+                time.sleep(0.05)
+                finishing.set()
+                with self.assertRaises(upverify.Refused) as raised:
+                    verifier.finish()  # a cancel: the data so far is not what was signed
+                thread.join()
+                self.assertEqual(str(raised.exception), "InvalidSignature")
+                self.assertEqual(len(stopped), 1)
+                self.assertLessEqual(after_finish[0], 2)
 
 
 class SigningTool(unittest.TestCase):
