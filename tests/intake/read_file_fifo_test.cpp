@@ -12,7 +12,7 @@
 namespace upverify {
 namespace {
 
-std::string as_string(const ByteBuffer& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+using test::as_string;
 
 TEST(ReadFile, GrowsWhenTheSizeIsNotKnown) {
     // A pipe has no size: the buffer starts empty and grows, from the heap

@@ -10,7 +10,7 @@
 namespace upverify {
 namespace {
 
-std::string as_string(const ByteBuffer& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+using test::as_string;
 
 TEST(ReadFile, RegularFilesOfEverySizeClass) {
     test::TempDir dir;

@@ -270,4 +270,10 @@ BigInt inverse_mod_prime(const BigInt& a, const BigInt& prime) { return pow_mod(
 
 std::ostream& operator<<(std::ostream& out, const BigInt& value) { return out << value.to_hex(); }
 
+BigInt random_below_power_of_two(std::mt19937_64& rng, std::size_t bits) {
+    BigInt x;
+    for (std::size_t i = 0; i < bits; i += 64) x = x + (BigInt(rng()) << i);
+    return x % BigInt::power_of_two(bits);
+}
+
 }  // namespace upverify::test

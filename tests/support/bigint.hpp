@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,5 +81,8 @@ BigInt sub_mod(const BigInt& a, const BigInt& b, const BigInt& m);
 BigInt inverse_mod_prime(const BigInt& a, const BigInt& prime);
 
 std::ostream& operator<<(std::ostream& out, const BigInt& value);
+
+// A number below 2^bits from `rng`, 64 bits at a time.
+BigInt random_below_power_of_two(std::mt19937_64& rng, std::size_t bits);
 
 }  // namespace upverify::test

@@ -19,6 +19,9 @@ using Bytes32 = std::array<std::uint8_t, 32>;
 const BigInt& field_prime();
 // L = 2^252 + 27742317777372353535851937790883648493, the order of the base point.
 const BigInt& group_order();
+// The same two, as the tests name them.
+inline const BigInt& kP = field_prime();
+inline const BigInt& kL = group_order();
 
 // The eight points whose order divides 8, canonically encoded, in this order:
 // the neutral element; (0, -1), of order 2; (sqrt(-1), 0) with x even, then

@@ -23,6 +23,13 @@ std::filesystem::path native_path(const std::string& path);
 // All the bytes of the file at `path`; empty when it cannot be opened.
 std::string read_whole(const std::string& path);
 
+// The bytes of a buffer (anything with data() and size() in bytes) as a
+// string, for comparing with what a file holds.
+template <typename Bytes>
+std::string as_string(const Bytes& bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 class TempDir {
 public:
     TempDir();

@@ -46,7 +46,7 @@ using Wide = std::uint64_t;
 using Narrow = std::uint32_t;
 #endif
 
-const BigInt kP = test::field_prime();
+using test::kP;
 
 constexpr int kRandomCases = 3000;
 
@@ -624,14 +624,14 @@ TYPED_TEST(FieldDerived, PowP58RaisesToThePowerPMinus5Over8) {
 TYPED_TEST(FieldDerived, ConstantsAreTheCurveConstantAndASquareRootOfMinusOne) {
     using F = TypeParam;
     const BigInt d = test::sub_mod(0, 121665, kP) * test::inverse_mod_prime(121666, kP) % kP;
-    const auto& kD = field::kD<F>;
-    const auto& kD2 = field::kD2<F>;
-    const auto& kSqrtM1 = field::kSqrtM1<F>;
-    EXPECT_EQ(this->mod_p(kD), d);
-    EXPECT_EQ(this->mod_p(kD2), d * 2 % kP);
-    EXPECT_EQ(this->mod_p(kSqrtM1) * this->mod_p(kSqrtM1) % kP, kP - 1);
-    EXPECT_EQ(this->mod_p(kSqrtM1), test::pow_mod(2, (kP - 1) / 4, kP));
-    for (const auto& c : {kD, kD2, kSqrtM1}) this->expect_reduced(c, "constant");
+    const auto& d_element = field::kD<F>;
+    const auto& d2_element = field::kD2<F>;
+    const auto& sqrt_m1_element = field::kSqrtM1<F>;
+    EXPECT_EQ(this->mod_p(d_element), d);
+    EXPECT_EQ(this->mod_p(d2_element), d * 2 % kP);
+    EXPECT_EQ(this->mod_p(sqrt_m1_element) * this->mod_p(sqrt_m1_element) % kP, kP - 1);
+    EXPECT_EQ(this->mod_p(sqrt_m1_element), test::pow_mod(2, (kP - 1) / 4, kP));
+    for (const auto& c : {d_element, d2_element, sqrt_m1_element}) this->expect_reduced(c, "constant");
     for (const std::uint64_t x : {std::uint64_t{0}, std::uint64_t{121666}, ~std::uint64_t{0}}) {
         EXPECT_EQ(this->mod_p(F::from_u64(x)), BigInt(x)) << x;
         this->expect_reduced(F::from_u64(x), "from_u64");

@@ -18,15 +18,10 @@ namespace {
 using test::BigInt;
 using Rng = std::mt19937_64;
 
-const BigInt kL = test::group_order();
+using test::kL;
+using test::random_below_power_of_two;
 const BigInt kN = kL * 8;
 const BigInt kBound = BigInt::power_of_two(ed25519::kHalfScalarBits);
-
-BigInt random_below_power_of_two(Rng& rng, std::size_t bits) {
-    BigInt x;
-    for (std::size_t i = 0; i < bits; i += 64) x = x + (BigInt(rng()) << i);
-    return x % BigInt::power_of_two(bits);
-}
 
 // Whether half_scalars finds a pair for k; when it does, that the pair is
 // right.

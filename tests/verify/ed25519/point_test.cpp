@@ -30,8 +30,8 @@ using test::BigInt;
 using Bytes32 = std::array<std::uint8_t, 32>;
 using Rng = std::mt19937_64;
 
-const BigInt kP = test::field_prime();
-const BigInt kL = test::group_order();
+using test::kL;
+using test::kP;
 const BigInt kD = test::sub_mod(0, 121665, kP) * test::inverse_mod_prime(121666, kP) % kP;
 const Bytes32 kIdentity = {1};
 

@@ -18,13 +18,8 @@ namespace {
 using test::BigInt;
 using Rng = std::mt19937_64;
 
-const BigInt kL = test::group_order();
-
-BigInt random_below_power_of_two(Rng& rng, std::size_t bits) {
-    BigInt x;
-    for (std::size_t i = 0; i < bits; i += 64) x = x + (BigInt(rng()) << i);
-    return x % BigInt::power_of_two(bits);
-}
+using test::kL;
+using test::random_below_power_of_two;
 
 ed25519::Scalar scalar_of(const BigInt& x) { return x.to_array<32>(); }
 
