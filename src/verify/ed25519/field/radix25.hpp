@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: ISC
 // The field modulo p = 2^255 - 19 in radix 2^25.5, for targets without
-// 128-bit products: ten signed 32-bit limbs, alternately of 26 and 25 bits,
-// multiplied into signed 64-bit column sums.
+// 128-bit products: ten signed limbs of 32-bit values (held in 64 bits on
+// wasm32, see Limb), alternately of 26 and 25 bits, multiplied into signed
+// 64-bit column sums.
 //
 //   value = v[0] + v[1]*2^26 + v[2]*2^51 + v[3]*2^77 + v[4]*2^102
 //         + v[5]*2^128 + v[6]*2^153 + v[7]*2^179 + v[8]*2^204 + v[9]*2^230.
@@ -40,8 +41,20 @@
 namespace upverify::ed25519::field {
 
 struct Radix25 {
+    // Each limb's integer type. The values are those of 32-bit limbs on
+    // every target; wasm32 holds them in 64 bits, so that its 64-bit
+    // products take them as they are loaded, with no sign extension (mul
+    // loses its 38 i64.extend_i32_s): the JavaScript package's whole check
+    // (bench/js/run) takes 0.963 of its time with 32-bit limbs (median of
+    // alternating rounds, three runs of 0.961 to 0.965), for a module 1.7 kB
+    // larger gzipped.
+#if defined(__wasm__)
+    using Limb = std::int64_t;
+#else
+    using Limb = std::int32_t;
+#endif
     struct Fe {
-        std::int32_t v[10];
+        Limb v[10];
     };
 
     static constexpr std::size_t kLimbs = 10;
@@ -92,7 +105,7 @@ struct Radix25 {
     // Takes |limb| < 2^30: the carries out are below 2^6 in size, 19 times
     // the last below 2^11, so limb 0 carries at most 1 into limb 1.
     UPVERIFY_INLINE static constexpr Fe carry(Fe a) {
-        std::int32_t c;
+        Limb c;
         c = carry_out<26>(a.v[0]), a.v[1] += c;
         c = carry_out<25>(a.v[1]), a.v[2] += c;
         c = carry_out<26>(a.v[2]), a.v[3] += c;
@@ -150,7 +163,7 @@ struct Radix25 {
         c0 += 19 * carry_out<25>(c9);
         c6 += carry_out<25>(c5);
         c1 += carry_out<26>(c0);
-        auto l = [](std::int64_t x) { return static_cast<std::int32_t>(x); };
+        auto l = [](std::int64_t x) { return static_cast<Limb>(x); };
         return {{l(c0), l(c1), l(c2), l(c3), l(c4), l(c5), l(c6), l(c7), l(c8), l(c9)}};
     }
 
@@ -224,12 +237,12 @@ struct Radix25 {
     // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
     // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
     UPVERIFY_INLINE static constexpr Fe mul_by_columns(const Fe& a, const Fe& b) {
-        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
-                           a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
-                           a9_19 = 19 * a.v[9];
-        const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7],
-                           b9_2 = 2 * b.v[9];
+        auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
+        const Limb a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
+                   a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
+                   a9_19 = 19 * a.v[9];
+        const Limb b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7],
+                   b9_2 = 2 * b.v[9];
         const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a1_19, b9_2) + m(a2_19, b.v[8]) + m(a3_19, b7_2) +
                                 m(a4_19, b.v[6]) + m(a5_19, b5_2) + m(a6_19, b.v[4]) + m(a7_19, b3_2) +
                                 m(a8_19, b.v[2]) + m(a9_19, b1_2);
@@ -279,15 +292,15 @@ struct Radix25 {
     // limb of a is below 2^31 (see mul_by_columns), the sums times 19 are
     // not, so the wrapped products of sums are taken times 19 as 64-bit sums.
     UPVERIFY_INLINE static constexpr Fe mul_by_pairs(const Fe& a, const Fe& b) {
-        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a0 = a.v[0], a1 = a.v[1], a2 = a.v[2], a3 = a.v[3], a4 = a.v[4], a5 = a.v[5], a6 = a.v[6],
-                           a7 = a.v[7], a8 = a.v[8], a9 = a.v[9];
-        const std::int32_t b0 = b.v[0], b1 = b.v[1], b2 = b.v[2], b3 = b.v[3], b4 = b.v[4], b5 = b.v[5], b6 = b.v[6],
-                           b7 = b.v[7], b8 = b.v[8], b9 = b.v[9];
-        const std::int32_t s0 = a0 + a1, s1 = a2 + a3, s2 = a4 + a5, s3 = a6 + a7, s4 = a8 + a9;
-        const std::int32_t t0 = b0 + b1, t1 = b2 + b3, t2 = b4 + b5, t3 = b6 + b7, t4 = b8 + b9;
-        const std::int32_t a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
-        const std::int32_t a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
+        auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
+        const Limb a0 = a.v[0], a1 = a.v[1], a2 = a.v[2], a3 = a.v[3], a4 = a.v[4], a5 = a.v[5], a6 = a.v[6],
+                   a7 = a.v[7], a8 = a.v[8], a9 = a.v[9];
+        const Limb b0 = b.v[0], b1 = b.v[1], b2 = b.v[2], b3 = b.v[3], b4 = b.v[4], b5 = b.v[5], b6 = b.v[6],
+                   b7 = b.v[7], b8 = b.v[8], b9 = b.v[9];
+        const Limb s0 = a0 + a1, s1 = a2 + a3, s2 = a4 + a5, s3 = a6 + a7, s4 = a8 + a9;
+        const Limb t0 = b0 + b1, t1 = b2 + b3, t2 = b4 + b5, t3 = b6 + b7, t4 = b8 + b9;
+        const Limb a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
+        const Limb a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
         const std::int64_t e0 = m(a0, b0) + m(a2_19, b8) + m(a4_19, b6) + m(a6_19, b4) + m(a8_19, b2);
         const std::int64_t e1 = m(a0, b2) + m(a2, b0) + m(a4_19, b8) + m(a6_19, b6) + m(a8_19, b4);
         const std::int64_t e2 = m(a0, b4) + m(a2, b2) + m(a4, b0) + m(a6_19, b8) + m(a8_19, b6);
@@ -321,12 +334,12 @@ struct Radix25 {
     // rather than computed twice (2 a_i, 19 a_j and 38 a_j, odd j, so below
     // 2^31 in size, make the factors 2, 4, 19, 38 and 76 of the terms).
     UPVERIFY_INLINE static constexpr Fe square_by_columns(const Fe& a) {
-        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
-                           a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
-                           a8_2 = 2 * a.v[8];
-        const std::int32_t a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
-        const std::int32_t a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
+        auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
+        const Limb a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
+                   a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
+                   a8_2 = 2 * a.v[8];
+        const Limb a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
+        const Limb a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
         const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a1_2, a9_38) + m(a2_2, a8_19) + m(a3_2, a7_38) + m(a4_2, a6_19) +
                                 m(a.v[5], a5_38);
         const std::int64_t c1 = m(a0_2, a.v[1]) + m(a2_2, a9_19) + m(a3_2, a8_19) + m(a4_2, a7_19) + m(a5_2, a6_19);
@@ -350,7 +363,7 @@ struct Radix25 {
         std::int32_t t[10];
         {
             const Fe c = carry(a);
-            for (int i = 0; i < 10; ++i) t[i] = c.v[i];
+            for (int i = 0; i < 10; ++i) t[i] = static_cast<std::int32_t>(c.v[i]);
         }
         // Balanced limbs make a value V with |V| < 2^254 + 2^230 < p. Carrying
         // with floor division leaves limbs 0..8 in [0, 2^w) and the sign of V
