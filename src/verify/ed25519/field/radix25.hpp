@@ -202,11 +202,17 @@ struct Radix25 {
     //            square inlined, which holds the limbs in the loop's locals
     //            where each call passes them through memory: 0.97 of the time
     //            with every square called.
+    //            With 64-bit limbs (see Limb) square works by pairs too:
+    //            0.985 of the time by columns (three runs of 0.981 to 0.990);
+    //            inlined at every call it is still slower (1.10), and so is
+    //            square_times calling it (1.05).
     //   others   as i386.
-    // Squaring by pairs as well (45 multiplications where the columns take
-    // 55) measured no faster on x86-64 (1.251 with both products inlined,
-    // 1.341 called), slower on i386 (0.750) and in wasm32 (1.015 of the
-    // time, the median of six runs), so square always works by columns.
+    // Squaring by pairs (45 multiplications where the columns take 55) needs
+    // the sums of pairs times 19, which outgrow 32 bits, so only 64-bit
+    // limbs have it; in 32-bit limbs, with the sums times 19 taken as 64-bit
+    // products, it measured no faster on x86-64 (1.251 with both products
+    // inlined, 1.341 called), slower on i386 (0.750) and in wasm32 (1.015 of
+    // the time, the median of six runs).
 #if defined(__x86_64__)
     static constexpr bool kPairedProducts = true, kSquareInlinedInLoops = true;
 #define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
@@ -217,6 +223,7 @@ struct Radix25 {
     static constexpr bool kPairedProducts = false, kSquareInlinedInLoops = false;
 #define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
 #endif
+    static constexpr bool kPairedSquares = sizeof(Limb) == 8;
 
     // a * b, a's limbs <= 3h + 2^14 and b's <= 4h + 2^15; the product is
     // reduced.
@@ -321,16 +328,61 @@ struct Radix25 {
     }
 
     // a^2, |a's limbs| <= 3h + 2^14; the square is reduced.
-    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) { return square_by_columns(a); }
+    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) { return square_body(a); }
 
     // a^(2^k), k >= 1, for square_times (derived.hpp): square inlined into
     // the loop where kSquareInlinedInLoops says, even where the steps call it.
     static constexpr Fe square_times(Fe a, int k) {
-        for (int i = 0; i < k; ++i) a = kSquareInlinedInLoops ? square_by_columns(a) : square(a);
+        for (int i = 0; i < k; ++i) a = kSquareInlinedInLoops ? square_body(a) : square(a);
         return a;
     }
 
-    // The body of square: the column sums, with the cross terms doubled
+    // The body of square: by pairs where kPairedSquares says, else by columns.
+    UPVERIFY_INLINE static constexpr Fe square_body(const Fe& a) {
+        if constexpr (kPairedSquares) {
+            return square_by_pairs(a);
+        } else {
+            return square_by_columns(a);
+        }
+    }
+
+    // The square by pairs of limbs, as mul_by_pairs with b = a: the digits
+    // e_k (even limbs), o_k (odd limbs) and their sums s_k = e_k + o_k are
+    // each squared in radix 2^51 (square_digits), and M_m = S_m - E_m - O_m.
+    // The same integers as square_by_columns gives, so the same bounds; on
+    // the way, a sum s_k is below 2^27.2 in size and 19 times it below
+    // 2^31.5, so square_digits works in 64 bits: with 32-bit limbs that
+    // makes 64-bit products of every pair, and only 64-bit limbs take it
+    // (kPairedSquares).
+    UPVERIFY_INLINE static constexpr Fe square_by_pairs(const Fe& a) {
+        std::int64_t e0, e1, e2, e3, e4, o0, o1, o2, o3, o4, u0, u1, u2, u3, u4;
+        square_digits(a.v[0], a.v[2], a.v[4], a.v[6], a.v[8], e0, e1, e2, e3, e4);
+        square_digits(a.v[1], a.v[3], a.v[5], a.v[7], a.v[9], o0, o1, o2, o3, o4);
+        square_digits(a.v[0] + a.v[1], a.v[2] + a.v[3], a.v[4] + a.v[5], a.v[6] + a.v[7], a.v[8] + a.v[9], u0, u1, u2,
+                      u3, u4);
+        return reduce_columns(e0 + 38 * o4, u0 - e0 - o0, e1 + 2 * o0, u1 - e1 - o1, e2 + 2 * o1, u2 - e2 - o2,
+                              e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
+    }
+
+    // The square of x0 + x1 2^51 + ... + x4 2^204 as five column sums r_m of
+    // radix 2^51, the products of digits k + l = m + 5 wrapped around times
+    // 19 (2^255 = 19), the cross products doubled rather than made twice.
+    // In 64 bits throughout: 19 times a sum of two limbs outgrows 32.
+    UPVERIFY_INLINE static constexpr void square_digits(std::int64_t x0, std::int64_t x1, std::int64_t x2,
+                                                        std::int64_t x3, std::int64_t x4, std::int64_t& r0,
+                                                        std::int64_t& r1, std::int64_t& r2, std::int64_t& r3,
+                                                        std::int64_t& r4) {
+        auto m = [](std::int64_t x, std::int64_t y) { return x * y; };
+        const std::int64_t x0_2 = 2 * x0, x1_2 = 2 * x1, x2_2 = 2 * x2, x3_2 = 2 * x3, x3_19 = 19 * x3,
+                           x4_19 = 19 * x4;
+        r0 = m(x0, x0) + m(x1_2, x4_19) + m(x2_2, x3_19);
+        r1 = m(x0_2, x1) + m(x2_2, x4_19) + m(x3, x3_19);
+        r2 = m(x0_2, x2) + m(x1, x1) + m(x3_2, x4_19);
+        r3 = m(x0_2, x3) + m(x1_2, x2) + m(x4, x4_19);
+        r4 = m(x0_2, x4) + m(x1_2, x3) + m(x2, x2);
+    }
+
+    // The square by columns: the column sums, with the cross terms doubled
     // rather than computed twice (2 a_i, 19 a_j and 38 a_j, odd j, so below
     // 2^31 in size, make the factors 2, 4, 19, 38 and 76 of the terms).
     UPVERIFY_INLINE static constexpr Fe square_by_columns(const Fe& a) {
