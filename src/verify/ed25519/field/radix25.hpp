@@ -35,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "verify/ed25519/field/backend.hpp"
 
@@ -205,7 +206,9 @@ struct Radix25 {
     //            With 64-bit limbs (see Limb) square works by pairs too:
     //            0.985 of the time by columns (three runs of 0.981 to 0.990);
     //            inlined at every call it is still slower (1.10), and so is
-    //            square_times calling it (1.05).
+    //            square_times calling it (1.05). mul then reads the limbs
+    //            anew for the sums of pairs (mul_by_pairs): 0.975 of the time
+    //            (the median of six runs, 0.966 to 1.001).
     //   others   as i386.
     // Squaring by pairs (45 multiplications where the columns take 55) needs
     // the sums of pairs times 19, which outgrow 32 bits, so only 64-bit
@@ -298,33 +301,55 @@ struct Radix25 {
     // the largest with 1 + 4 * 19 of them, below 2^61.1; 19 times an even
     // limb of a is below 2^31 (see mul_by_columns), the sums times 19 are
     // not, so the wrapped products of sums are taken times 19 as 64-bit sums.
+    // In three parts, E, O and then the sums for M, each from the limbs it
+    // reads. On wasm32 the sums take the limbs as read anew (reread), so
+    // that the compiler forms them in the third part rather than beside the
+    // first loads, which measured faster in Node (see kPairedProducts).
     UPVERIFY_INLINE static constexpr Fe mul_by_pairs(const Fe& a, const Fe& b) {
         auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
-        const Limb a0 = a.v[0], a1 = a.v[1], a2 = a.v[2], a3 = a.v[3], a4 = a.v[4], a5 = a.v[5], a6 = a.v[6],
-                   a7 = a.v[7], a8 = a.v[8], a9 = a.v[9];
-        const Limb b0 = b.v[0], b1 = b.v[1], b2 = b.v[2], b3 = b.v[3], b4 = b.v[4], b5 = b.v[5], b6 = b.v[6],
-                   b7 = b.v[7], b8 = b.v[8], b9 = b.v[9];
-        const Limb s0 = a0 + a1, s1 = a2 + a3, s2 = a4 + a5, s3 = a6 + a7, s4 = a8 + a9;
-        const Limb t0 = b0 + b1, t1 = b2 + b3, t2 = b4 + b5, t3 = b6 + b7, t4 = b8 + b9;
-        const Limb a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
-        const Limb a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
-        const std::int64_t e0 = m(a0, b0) + m(a2_19, b8) + m(a4_19, b6) + m(a6_19, b4) + m(a8_19, b2);
-        const std::int64_t e1 = m(a0, b2) + m(a2, b0) + m(a4_19, b8) + m(a6_19, b6) + m(a8_19, b4);
-        const std::int64_t e2 = m(a0, b4) + m(a2, b2) + m(a4, b0) + m(a6_19, b8) + m(a8_19, b6);
-        const std::int64_t e3 = m(a0, b6) + m(a2, b4) + m(a4, b2) + m(a6, b0) + m(a8_19, b8);
-        const std::int64_t e4 = m(a0, b8) + m(a2, b6) + m(a4, b4) + m(a6, b2) + m(a8, b0);
-        const std::int64_t o0 = m(a1, b1) + m(a3_19, b9) + m(a5_19, b7) + m(a7_19, b5) + m(a9_19, b3);
-        const std::int64_t o1 = m(a1, b3) + m(a3, b1) + m(a5_19, b9) + m(a7_19, b7) + m(a9_19, b5);
-        const std::int64_t o2 = m(a1, b5) + m(a3, b3) + m(a5, b1) + m(a7_19, b9) + m(a9_19, b7);
-        const std::int64_t o3 = m(a1, b7) + m(a3, b5) + m(a5, b3) + m(a7, b1) + m(a9_19, b9);
-        const std::int64_t o4 = m(a1, b9) + m(a3, b7) + m(a5, b5) + m(a7, b3) + m(a9, b1);
-        const std::int64_t u0 = m(s0, t0) + 19 * (m(s1, t4) + m(s2, t3) + m(s3, t2) + m(s4, t1));
-        const std::int64_t u1 = m(s0, t1) + m(s1, t0) + 19 * (m(s2, t4) + m(s3, t3) + m(s4, t2));
-        const std::int64_t u2 = m(s0, t2) + m(s1, t1) + m(s2, t0) + 19 * (m(s3, t4) + m(s4, t3));
-        const std::int64_t u3 = m(s0, t3) + m(s1, t2) + m(s2, t1) + m(s3, t0) + 19 * m(s4, t4);
-        const std::int64_t u4 = m(s0, t4) + m(s1, t3) + m(s2, t2) + m(s3, t1) + m(s4, t0);
+        std::int64_t e0, e1, e2, e3, e4, o0, o1, o2, o3, o4, u0, u1, u2, u3, u4;
+        {
+            const Limb a0 = a.v[0], a2 = a.v[2], a4 = a.v[4], a6 = a.v[6], a8 = a.v[8];
+            const Limb b0 = b.v[0], b2 = b.v[2], b4 = b.v[4], b6 = b.v[6], b8 = b.v[8];
+            const Limb a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
+            e0 = m(a0, b0) + m(a2_19, b8) + m(a4_19, b6) + m(a6_19, b4) + m(a8_19, b2);
+            e1 = m(a0, b2) + m(a2, b0) + m(a4_19, b8) + m(a6_19, b6) + m(a8_19, b4);
+            e2 = m(a0, b4) + m(a2, b2) + m(a4, b0) + m(a6_19, b8) + m(a8_19, b6);
+            e3 = m(a0, b6) + m(a2, b4) + m(a4, b2) + m(a6, b0) + m(a8_19, b8);
+            e4 = m(a0, b8) + m(a2, b6) + m(a4, b4) + m(a6, b2) + m(a8, b0);
+        }
+        {
+            const Limb a1 = a.v[1], a3 = a.v[3], a5 = a.v[5], a7 = a.v[7], a9 = a.v[9];
+            const Limb b1 = b.v[1], b3 = b.v[3], b5 = b.v[5], b7 = b.v[7], b9 = b.v[9];
+            const Limb a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
+            o0 = m(a1, b1) + m(a3_19, b9) + m(a5_19, b7) + m(a7_19, b5) + m(a9_19, b3);
+            o1 = m(a1, b3) + m(a3, b1) + m(a5_19, b9) + m(a7_19, b7) + m(a9_19, b5);
+            o2 = m(a1, b5) + m(a3, b3) + m(a5, b1) + m(a7_19, b9) + m(a9_19, b7);
+            o3 = m(a1, b7) + m(a3, b5) + m(a5, b3) + m(a7, b1) + m(a9_19, b9);
+            o4 = m(a1, b9) + m(a3, b7) + m(a5, b5) + m(a7, b3) + m(a9, b1);
+        }
+        {
+            const Limb *x = a.v, *y = b.v;
+            reread(x, y);
+            const Limb s0 = x[0] + x[1], s1 = x[2] + x[3], s2 = x[4] + x[5], s3 = x[6] + x[7], s4 = x[8] + x[9];
+            const Limb t0 = y[0] + y[1], t1 = y[2] + y[3], t2 = y[4] + y[5], t3 = y[6] + y[7], t4 = y[8] + y[9];
+            u0 = m(s0, t0) + 19 * (m(s1, t4) + m(s2, t3) + m(s3, t2) + m(s4, t1));
+            u1 = m(s0, t1) + m(s1, t0) + 19 * (m(s2, t4) + m(s3, t3) + m(s4, t2));
+            u2 = m(s0, t2) + m(s1, t1) + m(s2, t0) + 19 * (m(s3, t4) + m(s4, t3));
+            u3 = m(s0, t3) + m(s1, t2) + m(s2, t1) + m(s3, t0) + 19 * m(s4, t4);
+            u4 = m(s0, t4) + m(s1, t3) + m(s2, t2) + m(s3, t1) + m(s4, t0);
+        }
         return reduce_columns(e0 + 38 * o4, u0 - e0 - o0, e1 + 2 * o0, u1 - e1 - o1, e2 + 2 * o1, u2 - e2 - o2,
                               e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
+    }
+
+    // On wasm32, makes the compiler take the limbs at x and y as read anew
+    // from memory after this point: an empty statement that may change both
+    // pointers. Nothing elsewhere and at compile time.
+    UPVERIFY_INLINE static constexpr void reread([[maybe_unused]] const Limb*& x, [[maybe_unused]] const Limb*& y) {
+#if defined(__wasm__)
+        if (!std::is_constant_evaluated()) __asm__("" : "+r"(x), "+r"(y));
+#endif
     }
 
     // a^2, |a's limbs| <= 3h + 2^14; the square is reduced.
