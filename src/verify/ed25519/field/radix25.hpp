@@ -357,9 +357,10 @@ struct Radix25 {
 
     // a^(2^k), k >= 1, for square_times (derived.hpp): square inlined into
     // the loop where kSquareInlinedInLoops says, even where the steps call it.
-    static constexpr Fe square_times(Fe a, int k) {
-        for (int i = 0; i < k; ++i) a = kSquareInlinedInLoops ? square_body(a) : square(a);
-        return a;
+    static constexpr Fe square_times(const Fe& a, int k) {
+        Fe x = a;
+        for (int i = 0; i < k; ++i) x = kSquareInlinedInLoops ? square_body(x) : square(x);
+        return x;
     }
 
     // The body of square: by pairs where kPairedSquares says, else by columns.
