@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "verify/ed25519/base_table.hpp"
 #include "verify/ed25519/double_scalar_mult.hpp"
@@ -51,25 +52,33 @@ ProjectivePoint<F> half_scalar_mult_vartime(const SplitScalar& b, const Scalar& 
     // As for the full-size check: positions without digits double in
     // projective coordinates; one with digits doubles to extended ones, and
     // each addition gives what the next step takes, the last a projective
-    // point.
-    ProjectivePoint<F> sum = kProjectiveIdentity<F>;
+    // point. Each step makes its result where it is to stay, in whichever
+    // of two places its input is not in, rather than aside to be copied over
+    // its input (on wasm32 each such copy is a call to copy memory).
+    ProjectivePoint<F> sums[2] = {kProjectiveIdentity<F>, kProjectiveIdentity<F>};
+    ExtendedPoint<F> extendeds[2];
+    ProjectivePoint<F>* sum = &sums[0];
     for (; i >= 0; --i) {
         const std::size_t at = static_cast<std::size_t>(i);
         unsigned pending = digits_at(at);
+        ProjectivePoint<F>* const other_sum = sum == &sums[0] ? &sums[1] : &sums[0];
         if (pending == 0) {
-            sum = double_to_projective(sum);
+            ::new (other_sum) ProjectivePoint<F>(double_to_projective(*sum));
+            sum = other_sum;
             continue;
         }
-        ExtendedPoint<F> e = double_to_extended(sum);
+        ExtendedPoint<F>* e = ::new (&extendeds[0]) ExtendedPoint<F>(double_to_extended(*sum));
         // Adds the entry of digit d of `table`, subtracting it when the
         // digit's sign (flipped by `flip`) is negative.
         const auto add = [&](const auto& table, int d, bool flip) {
             const auto& entry = table[static_cast<std::size_t>((d < 0 ? -d : d) / 2)];
             pending &= pending - 1;
             if (pending == 0) {
-                sum = add_digit<ProjectivePoint<F>>(e, entry, (d < 0) != flip);
+                ::new (other_sum) ProjectivePoint<F>(add_digit<ProjectivePoint<F>>(*e, entry, (d < 0) != flip));
+                sum = other_sum;
             } else {
-                e = add_digit<ExtendedPoint<F>>(e, entry, (d < 0) != flip);
+                ExtendedPoint<F>* const other_e = e == &extendeds[0] ? &extendeds[1] : &extendeds[0];
+                e = ::new (other_e) ExtendedPoint<F>(add_digit<ExtendedPoint<F>>(*e, entry, (d < 0) != flip));
             }
         };
         if (low_naf[at] != 0) add(kBaseOddMultiples<F>, low_naf[at], false);
@@ -77,7 +86,7 @@ ProjectivePoint<F> half_scalar_mult_vartime(const SplitScalar& b, const Scalar& 
         if (a_naf[at] != 0) add(a_table, a_naf[at], a_negative);
         if (r_naf[at] != 0) add(r_table, r_naf[at], false);
     }
-    return sum;
+    return *sum;
 }
 
 }  // namespace upverify::ed25519

@@ -7,22 +7,29 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 
 #include "verify/ed25519/point.hpp"
 
 namespace upverify::ed25519 {
 
-// P, 3P, ..., (2N - 1)P as cached points.
+// P, 3P, ..., (2N - 1)P as cached points, at run time. Each entry is made
+// in its place in the table (the result), and each multiple in whichever of
+// two places the one before is not in, rather than aside to be copied there
+// (on wasm32 each such copy is a call to copy memory).
 template <std::size_t N, FieldBackend F>
-constexpr std::array<CachedPoint<F>, N> cached_odd_multiples(const ExtendedPoint<F>& p) {
-    std::array<CachedPoint<F>, N> table{};
-    table[0] = to_cached(p);
+std::array<CachedPoint<F>, N> cached_odd_multiples(const ExtendedPoint<F>& p) {
+    std::array<CachedPoint<F>, N> table;
+    ::new (&table[0]) CachedPoint<F>(to_cached(p));
     const CachedPoint<F> twice = to_cached(to_extended(double_point(to_projective(p))));
-    ExtendedPoint<F> current = p;
+    ExtendedPoint<F> multiples[2];
+    const ExtendedPoint<F>* current = &p;
     for (std::size_t i = 1; i < N; ++i) {
-        current = to_extended(add(current, twice));
-        table[i] = to_cached(current);
+        ExtendedPoint<F>* const next = &multiples[i % 2];
+        ::new (next) ExtendedPoint<F>(to_extended(add(*current, twice)));
+        ::new (&table[i]) CachedPoint<F>(to_cached(*next));
+        current = next;
     }
     return table;
 }

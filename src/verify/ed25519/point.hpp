@@ -129,9 +129,19 @@ UPVERIFY_INLINE constexpr CompletedPoint<F> add_or_subtract(const ExtendedPoint<
         c = F::mul(p.T, q.XY2d);
         d = F::add(p.Z, p.Z);
     }
-    const Fe d_plus_c = F::add(d, c);
-    const Fe d_minus_c = F::sub_for_mul(d, c);
-    return {F::sub_for_mul(b, a), F::add(b, a), subtract ? d_minus_c : d_plus_c, subtract ? d_plus_c : d_minus_c};
+    // D + C and D - C made where the sign puts them, rather than made aside
+    // and picked, which copies each (on wasm32 a call to copy memory).
+    CompletedPoint<F> r;
+    r.X = F::sub_for_mul(b, a);
+    r.Y = F::add(b, a);
+    if (subtract) {
+        r.Z = F::sub_for_mul(d, c);
+        r.T = F::add(d, c);
+    } else {
+        r.Z = F::add(d, c);
+        r.T = F::sub_for_mul(d, c);
+    }
+    return r;
 }
 
 template <FieldBackend F, typename Q>

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -318,6 +319,14 @@ TYPED_TEST(Field, SquareIsTheSquareModPAndReduced) {
         const typename F::Fe r = F::square(a);
         EXPECT_EQ(this->mod_p(r), this->mod_p(a) * this->mod_p(a) % kP) << this->show(a);
         this->expect_reduced(r, this->show(a) + " squared");
+        if constexpr (std::is_same_v<F, field::Radix25>) {
+            // Both ways of squaring (by pairs on wasm32, else by columns)
+            // give the same limbs.
+            const typename F::Fe by_pairs = F::square_by_pairs(a), by_columns = F::square_by_columns(a);
+            EXPECT_TRUE(std::equal(std::begin(by_pairs.v), std::end(by_pairs.v), std::begin(by_columns.v)))
+                << this->show(a) << " squared: " << this->show(by_pairs) << " by pairs, " << this->show(by_columns)
+                << " by columns";
+        }
     };
     for (const auto& a : this->edges(F::kMulLeft)) check(a);
     Rng rng(0x5eed0102);

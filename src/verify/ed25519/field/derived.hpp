@@ -21,14 +21,17 @@ namespace upverify::ed25519::field {
 
 // a^(2^k), k >= 1: a function of its own, with the backend's square inlined
 // into its loop (or called, for a backend that keeps square out of line), or
-// the backend's own loop where it has one (Radix25::square_times).
+// the backend's own loop where it has one (Radix25::square_times). a is
+// taken by reference, as copying an argument is a call to copy memory on
+// wasm32.
 template <FieldBackend F>
-constexpr typename F::Fe square_times(typename F::Fe a, int k) {
+constexpr typename F::Fe square_times(const typename F::Fe& a, int k) {
     if constexpr (requires { F::square_times(a, k); }) {
         return F::square_times(a, k);
     } else {
-        for (int i = 0; i < k; ++i) a = F::square(a);
-        return a;
+        typename F::Fe x = a;
+        for (int i = 0; i < k; ++i) x = F::square(x);
+        return x;
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: ISC
 // The field modulo p = 2^255 - 19 in radix 2^25.5, for targets without
-// 128-bit products: ten signed 32-bit limbs, alternately of 26 and 25 bits,
-// multiplied into signed 64-bit column sums.
+// 128-bit products: ten signed limbs of 32-bit values (held in 64 bits on
+// wasm32, see Limb), alternately of 26 and 25 bits, multiplied into signed
+// 64-bit column sums.
 //
 //   value = v[0] + v[1]*2^26 + v[2]*2^51 + v[3]*2^77 + v[4]*2^102
 //         + v[5]*2^128 + v[6]*2^153 + v[7]*2^179 + v[8]*2^204 + v[9]*2^230.
@@ -34,14 +35,27 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "verify/ed25519/field/backend.hpp"
 
 namespace upverify::ed25519::field {
 
 struct Radix25 {
+    // Each limb's integer type. The values are those of 32-bit limbs on
+    // every target; wasm32 holds them in 64 bits, so that its 64-bit
+    // products take them as they are loaded, with no sign extension (mul
+    // loses its 38 i64.extend_i32_s): the JavaScript package's whole check
+    // (bench/js/run) takes 0.963 of its time with 32-bit limbs (median of
+    // alternating rounds, three runs of 0.961 to 0.965), for a module 1.7 kB
+    // larger gzipped.
+#if defined(__wasm__)
+    using Limb = std::int64_t;
+#else
+    using Limb = std::int32_t;
+#endif
     struct Fe {
-        std::int32_t v[10];
+        Limb v[10];
     };
 
     static constexpr std::size_t kLimbs = 10;
@@ -92,7 +106,7 @@ struct Radix25 {
     // Takes |limb| < 2^30: the carries out are below 2^6 in size, 19 times
     // the last below 2^11, so limb 0 carries at most 1 into limb 1.
     UPVERIFY_INLINE static constexpr Fe carry(Fe a) {
-        std::int32_t c;
+        Limb c;
         c = carry_out<26>(a.v[0]), a.v[1] += c;
         c = carry_out<25>(a.v[1]), a.v[2] += c;
         c = carry_out<26>(a.v[2]), a.v[3] += c;
@@ -150,7 +164,7 @@ struct Radix25 {
         c0 += 19 * carry_out<25>(c9);
         c6 += carry_out<25>(c5);
         c1 += carry_out<26>(c0);
-        auto l = [](std::int64_t x) { return static_cast<std::int32_t>(x); };
+        auto l = [](std::int64_t x) { return static_cast<Limb>(x); };
         return {{l(c0), l(c1), l(c2), l(c3), l(c4), l(c5), l(c6), l(c7), l(c8), l(c9)}};
     }
 
@@ -189,11 +203,19 @@ struct Radix25 {
     //            square inlined, which holds the limbs in the loop's locals
     //            where each call passes them through memory: 0.97 of the time
     //            with every square called.
+    //            With 64-bit limbs (see Limb) square works by pairs too:
+    //            0.985 of the time by columns (three runs of 0.981 to 0.990);
+    //            inlined at every call it is still slower (1.10), and so is
+    //            square_times calling it (1.05). mul then reads the limbs
+    //            anew for the sums of pairs (mul_by_pairs): 0.975 of the time
+    //            (the median of six runs, 0.966 to 1.001).
     //   others   as i386.
-    // Squaring by pairs as well (45 multiplications where the columns take
-    // 55) measured no faster on x86-64 (1.251 with both products inlined,
-    // 1.341 called), slower on i386 (0.750) and in wasm32 (1.015 of the
-    // time, the median of six runs), so square always works by columns.
+    // Squaring by pairs (45 multiplications where the columns take 55) needs
+    // the sums of pairs times 19, which outgrow 32 bits, so only 64-bit
+    // limbs have it; in 32-bit limbs, with the sums times 19 taken as 64-bit
+    // products, it measured no faster on x86-64 (1.251 with both products
+    // inlined, 1.341 called), slower on i386 (0.750) and in wasm32 (1.015 of
+    // the time, the median of six runs).
 #if defined(__x86_64__)
     static constexpr bool kPairedProducts = true, kSquareInlinedInLoops = true;
 #define UPVERIFY_RADIX25_SQUARE UPVERIFY_INLINE
@@ -204,6 +226,7 @@ struct Radix25 {
     static constexpr bool kPairedProducts = false, kSquareInlinedInLoops = false;
 #define UPVERIFY_RADIX25_SQUARE [[gnu::noinline]]
 #endif
+    static constexpr bool kPairedSquares = sizeof(Limb) == 8;
 
     // a * b, a's limbs <= 3h + 2^14 and b's <= 4h + 2^15; the product is
     // reduced.
@@ -224,12 +247,12 @@ struct Radix25 {
     // times 2. In limb units the terms are below 2 * 19 * (3h)(4h) and a column
     // below (1 + 4 * 19 + 5 * 38 / 4) * 12 * 2^50 < 2^61.
     UPVERIFY_INLINE static constexpr Fe mul_by_columns(const Fe& a, const Fe& b) {
-        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
-                           a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
-                           a9_19 = 19 * a.v[9];
-        const std::int32_t b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7],
-                           b9_2 = 2 * b.v[9];
+        auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
+        const Limb a1_19 = 19 * a.v[1], a2_19 = 19 * a.v[2], a3_19 = 19 * a.v[3], a4_19 = 19 * a.v[4],
+                   a5_19 = 19 * a.v[5], a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8],
+                   a9_19 = 19 * a.v[9];
+        const Limb b1_2 = 2 * b.v[1], b3_2 = 2 * b.v[3], b5_2 = 2 * b.v[5], b7_2 = 2 * b.v[7],
+                   b9_2 = 2 * b.v[9];
         const std::int64_t c0 = m(a.v[0], b.v[0]) + m(a1_19, b9_2) + m(a2_19, b.v[8]) + m(a3_19, b7_2) +
                                 m(a4_19, b.v[6]) + m(a5_19, b5_2) + m(a6_19, b.v[4]) + m(a7_19, b3_2) +
                                 m(a8_19, b.v[2]) + m(a9_19, b1_2);
@@ -278,55 +301,123 @@ struct Radix25 {
     // the largest with 1 + 4 * 19 of them, below 2^61.1; 19 times an even
     // limb of a is below 2^31 (see mul_by_columns), the sums times 19 are
     // not, so the wrapped products of sums are taken times 19 as 64-bit sums.
+    // In three parts, E, O and then the sums for M, each from the limbs it
+    // reads. On wasm32 the sums take the limbs as read anew (reread), so
+    // that the compiler forms them in the third part rather than beside the
+    // first loads, which measured faster in Node (see kPairedProducts).
     UPVERIFY_INLINE static constexpr Fe mul_by_pairs(const Fe& a, const Fe& b) {
-        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a0 = a.v[0], a1 = a.v[1], a2 = a.v[2], a3 = a.v[3], a4 = a.v[4], a5 = a.v[5], a6 = a.v[6],
-                           a7 = a.v[7], a8 = a.v[8], a9 = a.v[9];
-        const std::int32_t b0 = b.v[0], b1 = b.v[1], b2 = b.v[2], b3 = b.v[3], b4 = b.v[4], b5 = b.v[5], b6 = b.v[6],
-                           b7 = b.v[7], b8 = b.v[8], b9 = b.v[9];
-        const std::int32_t s0 = a0 + a1, s1 = a2 + a3, s2 = a4 + a5, s3 = a6 + a7, s4 = a8 + a9;
-        const std::int32_t t0 = b0 + b1, t1 = b2 + b3, t2 = b4 + b5, t3 = b6 + b7, t4 = b8 + b9;
-        const std::int32_t a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
-        const std::int32_t a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
-        const std::int64_t e0 = m(a0, b0) + m(a2_19, b8) + m(a4_19, b6) + m(a6_19, b4) + m(a8_19, b2);
-        const std::int64_t e1 = m(a0, b2) + m(a2, b0) + m(a4_19, b8) + m(a6_19, b6) + m(a8_19, b4);
-        const std::int64_t e2 = m(a0, b4) + m(a2, b2) + m(a4, b0) + m(a6_19, b8) + m(a8_19, b6);
-        const std::int64_t e3 = m(a0, b6) + m(a2, b4) + m(a4, b2) + m(a6, b0) + m(a8_19, b8);
-        const std::int64_t e4 = m(a0, b8) + m(a2, b6) + m(a4, b4) + m(a6, b2) + m(a8, b0);
-        const std::int64_t o0 = m(a1, b1) + m(a3_19, b9) + m(a5_19, b7) + m(a7_19, b5) + m(a9_19, b3);
-        const std::int64_t o1 = m(a1, b3) + m(a3, b1) + m(a5_19, b9) + m(a7_19, b7) + m(a9_19, b5);
-        const std::int64_t o2 = m(a1, b5) + m(a3, b3) + m(a5, b1) + m(a7_19, b9) + m(a9_19, b7);
-        const std::int64_t o3 = m(a1, b7) + m(a3, b5) + m(a5, b3) + m(a7, b1) + m(a9_19, b9);
-        const std::int64_t o4 = m(a1, b9) + m(a3, b7) + m(a5, b5) + m(a7, b3) + m(a9, b1);
-        const std::int64_t u0 = m(s0, t0) + 19 * (m(s1, t4) + m(s2, t3) + m(s3, t2) + m(s4, t1));
-        const std::int64_t u1 = m(s0, t1) + m(s1, t0) + 19 * (m(s2, t4) + m(s3, t3) + m(s4, t2));
-        const std::int64_t u2 = m(s0, t2) + m(s1, t1) + m(s2, t0) + 19 * (m(s3, t4) + m(s4, t3));
-        const std::int64_t u3 = m(s0, t3) + m(s1, t2) + m(s2, t1) + m(s3, t0) + 19 * m(s4, t4);
-        const std::int64_t u4 = m(s0, t4) + m(s1, t3) + m(s2, t2) + m(s3, t1) + m(s4, t0);
+        auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
+        std::int64_t e0, e1, e2, e3, e4, o0, o1, o2, o3, o4, u0, u1, u2, u3, u4;
+        {
+            const Limb a0 = a.v[0], a2 = a.v[2], a4 = a.v[4], a6 = a.v[6], a8 = a.v[8];
+            const Limb b0 = b.v[0], b2 = b.v[2], b4 = b.v[4], b6 = b.v[6], b8 = b.v[8];
+            const Limb a2_19 = 19 * a2, a4_19 = 19 * a4, a6_19 = 19 * a6, a8_19 = 19 * a8;
+            e0 = m(a0, b0) + m(a2_19, b8) + m(a4_19, b6) + m(a6_19, b4) + m(a8_19, b2);
+            e1 = m(a0, b2) + m(a2, b0) + m(a4_19, b8) + m(a6_19, b6) + m(a8_19, b4);
+            e2 = m(a0, b4) + m(a2, b2) + m(a4, b0) + m(a6_19, b8) + m(a8_19, b6);
+            e3 = m(a0, b6) + m(a2, b4) + m(a4, b2) + m(a6, b0) + m(a8_19, b8);
+            e4 = m(a0, b8) + m(a2, b6) + m(a4, b4) + m(a6, b2) + m(a8, b0);
+        }
+        {
+            const Limb a1 = a.v[1], a3 = a.v[3], a5 = a.v[5], a7 = a.v[7], a9 = a.v[9];
+            const Limb b1 = b.v[1], b3 = b.v[3], b5 = b.v[5], b7 = b.v[7], b9 = b.v[9];
+            const Limb a3_19 = 19 * a3, a5_19 = 19 * a5, a7_19 = 19 * a7, a9_19 = 19 * a9;
+            o0 = m(a1, b1) + m(a3_19, b9) + m(a5_19, b7) + m(a7_19, b5) + m(a9_19, b3);
+            o1 = m(a1, b3) + m(a3, b1) + m(a5_19, b9) + m(a7_19, b7) + m(a9_19, b5);
+            o2 = m(a1, b5) + m(a3, b3) + m(a5, b1) + m(a7_19, b9) + m(a9_19, b7);
+            o3 = m(a1, b7) + m(a3, b5) + m(a5, b3) + m(a7, b1) + m(a9_19, b9);
+            o4 = m(a1, b9) + m(a3, b7) + m(a5, b5) + m(a7, b3) + m(a9, b1);
+        }
+        {
+            const Limb *x = a.v, *y = b.v;
+            reread(x, y);
+            const Limb s0 = x[0] + x[1], s1 = x[2] + x[3], s2 = x[4] + x[5], s3 = x[6] + x[7], s4 = x[8] + x[9];
+            const Limb t0 = y[0] + y[1], t1 = y[2] + y[3], t2 = y[4] + y[5], t3 = y[6] + y[7], t4 = y[8] + y[9];
+            u0 = m(s0, t0) + 19 * (m(s1, t4) + m(s2, t3) + m(s3, t2) + m(s4, t1));
+            u1 = m(s0, t1) + m(s1, t0) + 19 * (m(s2, t4) + m(s3, t3) + m(s4, t2));
+            u2 = m(s0, t2) + m(s1, t1) + m(s2, t0) + 19 * (m(s3, t4) + m(s4, t3));
+            u3 = m(s0, t3) + m(s1, t2) + m(s2, t1) + m(s3, t0) + 19 * m(s4, t4);
+            u4 = m(s0, t4) + m(s1, t3) + m(s2, t2) + m(s3, t1) + m(s4, t0);
+        }
         return reduce_columns(e0 + 38 * o4, u0 - e0 - o0, e1 + 2 * o0, u1 - e1 - o1, e2 + 2 * o1, u2 - e2 - o2,
                               e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
     }
 
+    // On wasm32, makes the compiler take the limbs at x and y as read anew
+    // from memory after this point: an empty statement that may change both
+    // pointers. Nothing elsewhere and at compile time.
+    UPVERIFY_INLINE static constexpr void reread([[maybe_unused]] const Limb*& x, [[maybe_unused]] const Limb*& y) {
+#if defined(__wasm__)
+        if (!std::is_constant_evaluated()) __asm__("" : "+r"(x), "+r"(y));
+#endif
+    }
+
     // a^2, |a's limbs| <= 3h + 2^14; the square is reduced.
-    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) { return square_by_columns(a); }
+    UPVERIFY_RADIX25_SQUARE static constexpr Fe square(const Fe& a) { return square_body(a); }
 
     // a^(2^k), k >= 1, for square_times (derived.hpp): square inlined into
     // the loop where kSquareInlinedInLoops says, even where the steps call it.
-    static constexpr Fe square_times(Fe a, int k) {
-        for (int i = 0; i < k; ++i) a = kSquareInlinedInLoops ? square_by_columns(a) : square(a);
-        return a;
+    static constexpr Fe square_times(const Fe& a, int k) {
+        Fe x = a;
+        for (int i = 0; i < k; ++i) x = kSquareInlinedInLoops ? square_body(x) : square(x);
+        return x;
     }
 
-    // The body of square: the column sums, with the cross terms doubled
+    // The body of square: by pairs where kPairedSquares says, else by columns.
+    UPVERIFY_INLINE static constexpr Fe square_body(const Fe& a) {
+        if constexpr (kPairedSquares) {
+            return square_by_pairs(a);
+        } else {
+            return square_by_columns(a);
+        }
+    }
+
+    // The square by pairs of limbs, as mul_by_pairs with b = a: the digits
+    // e_k (even limbs), o_k (odd limbs) and their sums s_k = e_k + o_k are
+    // each squared in radix 2^51 (square_digits), and M_m = S_m - E_m - O_m.
+    // The same integers as square_by_columns gives, so the same bounds; on
+    // the way, a sum s_k is below 2^27.2 in size and 19 times it below
+    // 2^31.5, so square_digits works in 64 bits: with 32-bit limbs that
+    // makes 64-bit products of every pair, and only 64-bit limbs take it
+    // (kPairedSquares).
+    UPVERIFY_INLINE static constexpr Fe square_by_pairs(const Fe& a) {
+        std::int64_t e0, e1, e2, e3, e4, o0, o1, o2, o3, o4, u0, u1, u2, u3, u4;
+        square_digits(a.v[0], a.v[2], a.v[4], a.v[6], a.v[8], e0, e1, e2, e3, e4);
+        square_digits(a.v[1], a.v[3], a.v[5], a.v[7], a.v[9], o0, o1, o2, o3, o4);
+        square_digits(a.v[0] + a.v[1], a.v[2] + a.v[3], a.v[4] + a.v[5], a.v[6] + a.v[7], a.v[8] + a.v[9], u0, u1, u2,
+                      u3, u4);
+        return reduce_columns(e0 + 38 * o4, u0 - e0 - o0, e1 + 2 * o0, u1 - e1 - o1, e2 + 2 * o1, u2 - e2 - o2,
+                              e3 + 2 * o2, u3 - e3 - o3, e4 + 2 * o3, u4 - e4 - o4);
+    }
+
+    // The square of x0 + x1 2^51 + ... + x4 2^204 as five column sums r_m of
+    // radix 2^51, the products of digits k + l = m + 5 wrapped around times
+    // 19 (2^255 = 19), the cross products doubled rather than made twice.
+    // In 64 bits throughout: 19 times a sum of two limbs outgrows 32.
+    UPVERIFY_INLINE static constexpr void square_digits(std::int64_t x0, std::int64_t x1, std::int64_t x2,
+                                                        std::int64_t x3, std::int64_t x4, std::int64_t& r0,
+                                                        std::int64_t& r1, std::int64_t& r2, std::int64_t& r3,
+                                                        std::int64_t& r4) {
+        auto m = [](std::int64_t x, std::int64_t y) { return x * y; };
+        const std::int64_t x0_2 = 2 * x0, x1_2 = 2 * x1, x2_2 = 2 * x2, x3_2 = 2 * x3, x3_19 = 19 * x3,
+                           x4_19 = 19 * x4;
+        r0 = m(x0, x0) + m(x1_2, x4_19) + m(x2_2, x3_19);
+        r1 = m(x0_2, x1) + m(x2_2, x4_19) + m(x3, x3_19);
+        r2 = m(x0_2, x2) + m(x1, x1) + m(x3_2, x4_19);
+        r3 = m(x0_2, x3) + m(x1_2, x2) + m(x4, x4_19);
+        r4 = m(x0_2, x4) + m(x1_2, x3) + m(x2, x2);
+    }
+
+    // The square by columns: the column sums, with the cross terms doubled
     // rather than computed twice (2 a_i, 19 a_j and 38 a_j, odd j, so below
     // 2^31 in size, make the factors 2, 4, 19, 38 and 76 of the terms).
     UPVERIFY_INLINE static constexpr Fe square_by_columns(const Fe& a) {
-        auto m = [](std::int32_t x, std::int32_t y) { return std::int64_t{x} * y; };
-        const std::int32_t a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
-                           a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
-                           a8_2 = 2 * a.v[8];
-        const std::int32_t a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
-        const std::int32_t a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
+        auto m = [](Limb x, Limb y) { return std::int64_t{x} * y; };
+        const Limb a0_2 = 2 * a.v[0], a1_2 = 2 * a.v[1], a2_2 = 2 * a.v[2], a3_2 = 2 * a.v[3],
+                   a4_2 = 2 * a.v[4], a5_2 = 2 * a.v[5], a6_2 = 2 * a.v[6], a7_2 = 2 * a.v[7],
+                   a8_2 = 2 * a.v[8];
+        const Limb a6_19 = 19 * a.v[6], a7_19 = 19 * a.v[7], a8_19 = 19 * a.v[8], a9_19 = 19 * a.v[9];
+        const Limb a5_38 = 38 * a.v[5], a7_38 = 38 * a.v[7], a9_38 = 38 * a.v[9];
         const std::int64_t c0 = m(a.v[0], a.v[0]) + m(a1_2, a9_38) + m(a2_2, a8_19) + m(a3_2, a7_38) + m(a4_2, a6_19) +
                                 m(a.v[5], a5_38);
         const std::int64_t c1 = m(a0_2, a.v[1]) + m(a2_2, a9_19) + m(a3_2, a8_19) + m(a4_2, a7_19) + m(a5_2, a6_19);
@@ -350,7 +441,7 @@ struct Radix25 {
         std::int32_t t[10];
         {
             const Fe c = carry(a);
-            for (int i = 0; i < 10; ++i) t[i] = c.v[i];
+            for (int i = 0; i < 10; ++i) t[i] = static_cast<std::int32_t>(c.v[i]);
         }
         // Balanced limbs make a value V with |V| < 2^254 + 2^230 < p. Carrying
         // with floor division leaves limbs 0..8 in [0, 2^w) and the sign of V
