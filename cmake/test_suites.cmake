@@ -7,8 +7,8 @@
 # instead of 340. Each start reads the vector files its parameterized tests
 # are made from, and under qemu-user or Wine starts the emulator too: one
 # start per test made a third of the emulated builds' test time. A failing
-# test is named in its suite's output, and a suite whose every test was
-# skipped is reported as skipped.
+# test is named in its suite's output and fails its suite; a suite whose
+# every test was skipped is reported as skipped.
 #
 # The suites are listed when CTest runs (--gtest_list_tests, through the
 # emulator of a cross build), as gtest_discover_tests lists tests, so that a
@@ -38,8 +38,13 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( |$)")
     set(suite "${CMAKE_MATCH_1}")
     add_test("${suite}" ${emulator} "${program}" "--gtest_filter=${suite}.*")
+    # Skipped only when the output ends with GoogleTest's summary of a run
+    # in which nothing passed and every test was skipped: CTest takes a
+    # match as skipped whatever the exit status, so the summary of a suite
+    # whose tests all failed (nothing passed, then the failed ones) must not
+    # match. Windows' output ends its lines with CR LF.
     set_tests_properties("${suite}" PROPERTIES WORKING_DIRECTORY "${directory}"
-      SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\.")
+      SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\.\r?\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:(\r?\n\\[  SKIPPED \\] [^\r\n]*)*[\r\n]*$")
   endif()
 endforeach()
 ]=] content @ONLY)
